@@ -1,0 +1,2 @@
+// Start, run MAIN, stop, exit code.
+int main() { return 0; }

@@ -1,0 +1,165 @@
+#include "platform/file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zolm::platform {
+
+int os_code_from_errno(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return 2;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+      return 5;
+    case EWOULDBLOCK:
+      return 32;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return 112;
+    default:
+      return 31;
+  }
+}
+
+namespace {
+
+// Opens name with flags and takes the lock; on failure closes and sets os_code.
+int open_locked(const std::string& name, int flags, int lock, int& os_code) {
+  os_code = 0;
+  int fd;
+  do {
+    fd = ::open(name.c_str(), flags | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    os_code = os_code_from_errno(errno);
+    return -1;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    os_code = 5;
+    return -1;
+  }
+  int rc;
+  do {
+    rc = ::flock(fd, lock | LOCK_NB);
+  } while (rc < 0 && errno == EINTR);
+  if (rc < 0) {
+    os_code = os_code_from_errno(errno);
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+File::~File() { close(); }
+
+File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+File File::open_exclusive(const std::string& name, int& os_code) {
+  return File(open_locked(name, O_RDWR, LOCK_EX, os_code));
+}
+
+File File::create_exclusive(const std::string& name, int& os_code) {
+  File f(open_locked(name, O_RDWR | O_CREAT, LOCK_EX, os_code));
+  if (f.is_open()) {
+    os_code = f.truncate(0);
+    if (os_code != 0) f.close();
+  }
+  return f;
+}
+
+File File::open_shared_read(const std::string& name, int& os_code) {
+  return File(open_locked(name, O_RDONLY, LOCK_SH, os_code));
+}
+
+IoResult File::read_at(void* buffer, std::size_t n, std::uint64_t offset) const {
+  IoResult r;
+  auto* p = static_cast<char*>(buffer);
+  while (r.bytes < n) {
+    ssize_t got = ::pread(fd_, p + r.bytes, n - r.bytes, static_cast<off_t>(offset + r.bytes));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      r.os_code = os_code_from_errno(errno);
+      break;
+    }
+    if (got == 0) break;
+    r.bytes += static_cast<std::size_t>(got);
+  }
+  return r;
+}
+
+IoResult File::write_at(const void* buffer, std::size_t n, std::uint64_t offset) {
+  IoResult r;
+  const auto* p = static_cast<const char*>(buffer);
+  while (r.bytes < n) {
+    errno = 0;
+    ssize_t put = ::pwrite(fd_, p + r.bytes, n - r.bytes, static_cast<off_t>(offset + r.bytes));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      r.os_code = os_code_from_errno(errno);
+      break;
+    }
+    if (put == 0) {
+      r.os_code = 112;
+      break;
+    }
+    r.bytes += static_cast<std::size_t>(put);
+  }
+  return r;
+}
+
+int File::truncate(std::uint64_t size) {
+  int rc;
+  do {
+    rc = ::ftruncate(fd_, static_cast<off_t>(size));
+  } while (rc < 0 && errno == EINTR);
+  return rc < 0 ? os_code_from_errno(errno) : 0;
+}
+
+std::int64_t File::size(int& os_code) const {
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) {
+    os_code = os_code_from_errno(errno);
+    return -1;
+  }
+  os_code = 0;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+void File::close() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+bool file_exists(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+int erase_file(const std::string& name) {
+  return ::unlink(name.c_str()) == 0 ? 0 : os_code_from_errno(errno);
+}
+
+}  // namespace zolm::platform
