@@ -1,0 +1,99 @@
+// One open table file (.dbf) with its memo file (.dbt): layout, field
+// encodings, the header moments, commit and pack.
+//
+// This layer knows nothing of work areas or orders. The work area above it
+// commits explicitly before every move so that its orders can take the keys
+// of the record being written.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/services.h"
+#include "core/value.h"
+
+namespace zolm::store {
+
+// A field as a structure lists it.
+struct FieldSpec {
+  std::string name;  // at most 10 characters, stored upper case
+  char type = 'C';   // 'C', 'N' or 'M'
+  int width = 0;     // C: up to 65535; N: up to 255; M: 10
+  int decimals = 0;  // N only
+};
+
+// A field of an open table.
+struct Field {
+  std::string name;
+  char type = 'C';
+  int width = 0;
+  int decimals = 0;
+  int offset = 0;  // byte offset in the record (the deletion flag is byte 0)
+};
+
+class MemoFile;
+
+class TableFile {
+ public:
+  // Creates the file (and its memo file when a field is M), replacing an
+  // existing one, and opens it positioned at its top. Raises the create
+  // error; returns nullptr when the user chose Default.
+  static std::unique_ptr<TableFile> create(Services& services, const std::string& name,
+                                           const std::vector<FieldSpec>& fields);
+  // Opens an existing table exclusively, positioned at its top. Raises the
+  // open, read and corruption errors; returns nullptr after Default.
+  static std::unique_ptr<TableFile> open(Services& services, const std::string& name);
+
+  // Closes as close() does. Never raises: while unwinding a stop it writes
+  // what it can and keeps quiet.
+  ~TableFile();
+  TableFile(const TableFile&) = delete;
+  TableFile& operator=(const TableFile&) = delete;
+
+  // Commit, header rewrite when records were appended, close both files.
+  void close();
+
+  const std::string& file_name() const;  // as opened, extension included
+  const std::vector<Field>& fields() const;
+  // 1-based number of the field with this name (compared upper case), 0 if none.
+  int field_number(std::string_view name) const;
+  bool has_memo() const;
+  std::uint16_t header_length() const;
+  std::uint16_t record_length() const;
+
+  std::uint32_t record_count() const;
+  // 1..count for a real record, count + 1 on the phantom record.
+  std::uint32_t record_number() const;
+  bool on_phantom() const;
+
+  // Makes record n current (read lazily); n outside 1..count puts the table on
+  // the phantom record. Does not commit: call commit() first.
+  void go_to(std::uint32_t n);
+
+  Value read_field(int n);                  // n is 1-based
+  void write_field(int n, const Value& v);  // ignored on the phantom record
+  void mark_deleted();
+  bool is_deleted();
+
+  // Commits the current record, then makes a blank record count + 1 current.
+  void append_blank();
+  // Writes the current record when it has a pending change; true if it wrote.
+  bool commit();
+  // Removes deleted records (memo file rebuilt) and goes to record 1.
+  void pack();
+
+  // The current record's bytes as stored, deletion flag included.
+  std::string_view raw_record();
+  // Replaces the buffer (record length bytes); ignored on the phantom record.
+  void write_raw_record(std::string_view bytes);
+
+ private:
+  TableFile();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace zolm::store
