@@ -1,0 +1,151 @@
+// The numbered work areas, the current one, and the record pointer of the
+// table open in each: go to, go top, skip, the flags, the phantom record and
+// the commit rule.
+//
+// Commit rule: a changed or appended record reaches its file (and its orders
+// take its keys) only when its own area's pointer moves (go to, go top, skip,
+// seek, scans), when an order is created or the orders are cleared, when a
+// record is appended there, or when the table is closed. Selecting another
+// area, reading fields and reading flags commit nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/services.h"
+#include "core/value.h"
+#include "store/index_order.h"
+#include "store/table_file.h"
+
+namespace zolm::store {
+
+// One area: empty, or one open table with its pointer flags and its orders.
+// Every method but in_use() and the flag readers needs a table (callers check).
+class WorkArea {
+ public:
+  WorkArea() = default;
+  ~WorkArea();  // closes quietly what is still open (unwinding)
+  WorkArea(const WorkArea&) = delete;
+  WorkArea& operator=(const WorkArea&) = delete;
+
+  bool in_use() const { return table_ != nullptr; }
+  TableFile* table() { return table_.get(); }
+  const std::string& alias() const { return alias_; }
+
+  // Flags of the pointer; an empty area answers EOF true, BOF true, found
+  // false and record number 0.
+  bool eof() const { return table_ ? eof_ : true; }
+  bool bof() const { return table_ ? bof_ : true; }
+  bool found() const { return table_ ? found_ : false; }
+  std::uint32_t record_number() const { return table_ ? table_->record_number() : 0; }
+
+  // Takes an open table (closing what was here) and goes top.
+  void attach(std::unique_ptr<TableFile> table, std::string alias);
+  // Commit, header when appended, orders closed, table closed; area empty.
+  void close();
+
+  // Writes the current record when it has a pending change or was appended;
+  // the orders take its keys.
+  void commit();
+
+  // Moves; each commits first and clears the found flag.
+  void go_to(std::int64_t n);
+  void go_top();
+  void skip(int n);  // 1 or -1
+  // Seek in the controlling order (the caller checks that there is one):
+  // found -> that record, else the phantom record. Returns the found flag.
+  bool seek(std::string_view text);
+
+  // Record access through the area, so that the orders hear of the first
+  // change of a record. Writes are ignored on the phantom record.
+  Value read_field(int n) { return table_->read_field(n); }
+  void write_field(int n, const Value& v);
+  void mark_deleted();
+  bool is_deleted() { return table_->is_deleted(); }
+  std::string_view raw_record() { return table_->raw_record(); }
+  void write_raw_record(std::string_view bytes);
+  // Commits, then makes a blank record count + 1 current (flags all false).
+  void append_blank();
+  // Commits, removes the deleted records, rebuilds every order, goes top.
+  void pack();
+
+  // Orders. install_order commits, closes the other orders, makes this one the
+  // only and controlling order and goes top. clear_orders commits and closes
+  // them all; the pointer stays.
+  void install_order(std::unique_ptr<IndexOrder> order);
+  void clear_orders();
+  IndexOrder* controlling_order() { return controlling_; }
+  const std::vector<std::unique_ptr<IndexOrder>>& orders() const { return orders_; }
+
+ private:
+  void before_change();
+  void to_phantom();
+  void to_record(std::uint32_t n);
+  void close_orders();
+
+  std::unique_ptr<TableFile> table_;
+  std::string alias_;
+  std::vector<std::unique_ptr<IndexOrder>> orders_;
+  IndexOrder* controlling_ = nullptr;
+  bool eof_ = true;
+  bool bof_ = true;
+  bool found_ = false;
+  bool changed_ = false;   // the current record has a pending change
+  bool appended_ = false;  // the current record was appended and never written
+};
+
+class WorkAreas {
+ public:
+  explicit WorkAreas(Services services);
+  ~WorkAreas();
+  WorkAreas(const WorkAreas&) = delete;
+  WorkAreas& operator=(const WorkAreas&) = delete;
+
+  Services& services() { return services_; }
+
+  int current_number() const { return current_; }
+  WorkArea& current() { return area(current_); }
+  WorkArea& area(int n);  // n >= 1; areas come into being on first use
+  // The lowest-numbered area that holds no table.
+  int lowest_free();
+
+  // DBSELECTAREA: leading blanks skipped, leading digits read as the number.
+  void select(std::string_view text);
+  void select(int n);
+
+  // DBUSEAREA: closes the current area, opens the file (".dbf" added when the
+  // name has no extension) exclusively and goes top. False after Default.
+  bool use(const std::string& name);
+  void close_area();  // DBCLOSEAREA
+  void close_all();   // DBCLOSEALL: every area closed, area 1 current
+
+  void go_to(std::int64_t n);  // DBGOTO
+  void go_top();               // DBGOTOP
+  void skip(int n = 1);        // DBSKIP
+  // DBSEEK in the current area; DBFNTX/1201 without a controlling order.
+  bool seek(std::string_view text);
+  bool eof() { return current().eof(); }
+  bool bof() { return current().bof(); }
+  bool found() { return current().found(); }
+  std::uint32_t record_number() { return current().record_number(); }
+
+  // The current area's table, or DBCMD "Workarea not in use" (Quit only)
+  // naming the operation and nullptr when the handler returns anyway.
+  TableFile* require_table(const char* operation, int subcode = 2001);
+
+ private:
+  Services services_;
+  std::vector<std::unique_ptr<WorkArea>> areas_;  // index n - 1
+  int current_ = 1;
+};
+
+// "data" -> "data.dbf"; a name with an extension keeps it.
+std::string with_extension(const std::string& name, const char* extension);
+// The alias of a file name: base name without folder and extension,
+// upper-cased (a-z only), trailing blanks removed.
+std::string alias_of(const std::string& name);
+
+}  // namespace zolm::store
