@@ -1,0 +1,195 @@
+#include "import/normaliser.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/file.h"
+
+namespace zolm {
+
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr std::string_view kMarker = "|||\r\n   ";
+
+// Input is read in chunks of whole blocks; output is written once it holds
+// about this many bytes.
+constexpr std::size_t kChunkBlocks = 10000;
+constexpr std::size_t kChunkBytes = kChunkBlocks * kNormaliserBlock;
+constexpr std::size_t kFlushBytes = 1 << 20;
+
+// Raises the error until the user chooses Retry (returns) or Quit (throws).
+void raise_file_error(Services& services, int generic_code, int subcode, const std::string& name,
+                      int os_code, int& tries) {
+  ErrorRecord error;
+  error.subsystem = "TERM";
+  error.generic_code = generic_code;
+  error.subcode = subcode;
+  error.file_name = name;
+  error.os_code = os_code;
+  error.can_retry = true;
+  error.can_default = false;
+  error.tries = tries;
+  services.errors.raise(error);  // only Retry can come back
+  tries = error.tries;
+}
+
+class Writer {
+ public:
+  Writer(Services& services, platform::File& file, const std::string& name)
+      : services_(services), file_(file), name_(name) {}
+
+  std::string& buffer() { return buffer_; }
+
+  void flush() {
+    if (buffer_.empty()) return;
+    FrameGuard frame(services_.frames, "FWRITE");
+    int tries = 0;
+    for (;;) {
+      platform::IoResult put = file_.write_at(buffer_.data(), buffer_.size(), offset_);
+      if (put.os_code == 0) break;
+      raise_file_error(services_, 24, kNormaliserWriteSubcode, name_, put.os_code, tries);
+    }
+    offset_ += buffer_.size();
+    buffer_.clear();
+  }
+
+ private:
+  Services& services_;
+  platform::File& file_;
+  const std::string& name_;
+  std::string buffer_;
+  std::uint64_t offset_ = 0;
+};
+
+// Reads up to n bytes at offset; a failed read raises until it succeeds.
+std::size_t read_chunk(Services& services, const platform::File& file, const std::string& name,
+                       char* into, std::size_t n, std::uint64_t offset) {
+  FrameGuard frame(services.frames, "FREAD");
+  int tries = 0;
+  for (;;) {
+    platform::IoResult got = file.read_at(into, n, offset);
+    if (got.os_code == 0) return got.bytes;
+    raise_file_error(services, 23, kNormaliserReadSubcode, name, got.os_code, tries);
+  }
+}
+
+}  // namespace
+
+void normalise_block(std::string_view block, std::string& out) {
+  const bool last = block.size() < kNormaliserBlock;
+
+  // The block padded with blanks, without 0xFF and 0xFE.
+  std::array<char, kNormaliserBlock> kept;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < kNormaliserBlock; ++i) {
+    const char c = i < block.size() ? block[i] : ' ';
+    if (c != '\xFF' && c != '\xFE') kept[n++] = c;
+  }
+  if (n == kNormaliserBlock && kept[n - 1] == kCr) --n;
+
+  // LF -> CR LF and CR CR -> CR in one left-to-right scan: a CR waits until
+  // the next byte shows whether it pairs with another CR.
+  const std::size_t start = out.size();
+  bool has_lf = false;
+  bool pending_cr = false;
+  auto take_cr = [&] {
+    if (pending_cr) {
+      out.push_back(kCr);
+      pending_cr = false;
+    } else {
+      pending_cr = true;
+    }
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = kept[i];
+    if (c == kCr) {
+      take_cr();
+      continue;
+    }
+    if (c == kLf) {
+      has_lf = true;
+      take_cr();  // the CR that the LF brings with it
+    }
+    if (pending_cr) {
+      out.push_back(kCr);
+      pending_cr = false;
+    }
+    out.push_back(c);
+  }
+  if (pending_cr) out.push_back(kCr);
+
+  if (!has_lf) out.append(kMarker);
+
+  if (last) {
+    std::size_t end = out.size();
+    while (end > start && out[end - 1] == ' ') --end;
+    out.resize(end);
+  }
+}
+
+std::string normalise_bytes(std::string_view input) {
+  std::string out;
+  out.reserve(input.size() + input.size() / 8 + 128);
+  std::size_t pos = 0;
+  while (input.size() - pos >= kNormaliserBlock) {
+    normalise_block(input.substr(pos, kNormaliserBlock), out);
+    pos += kNormaliserBlock;
+  }
+  normalise_block(input.substr(pos), out);
+  return out;
+}
+
+void normalise_file(Services& services, const std::string& input_name,
+                    const std::string& output_name) {
+  platform::File input;
+  {
+    FrameGuard frame(services.frames, "FOPEN");
+    int tries = 0;
+    for (;;) {
+      int os_code = 0;
+      input = platform::File::open_shared_read(input_name, os_code);
+      if (input.is_open()) break;
+      raise_file_error(services, 21, kNormaliserOpenSubcode, input_name, os_code, tries);
+    }
+  }
+
+  platform::erase_file(output_name);
+  platform::File output;
+  {
+    FrameGuard frame(services.frames, "FCREATE");
+    int tries = 0;
+    for (;;) {
+      int os_code = 0;
+      output = platform::File::create_exclusive(output_name, os_code);
+      if (output.is_open()) break;
+      raise_file_error(services, 20, kNormaliserCreateSubcode, output_name, os_code, tries);
+    }
+  }
+
+  Writer writer(services, output, output_name);
+  writer.buffer().reserve(kFlushBytes + kChunkBytes / 4);
+  std::vector<char> chunk(kChunkBytes);
+  std::uint64_t offset = 0;
+  for (;;) {
+    const std::size_t got =
+        read_chunk(services, input, input_name, chunk.data(), chunk.size(), offset);
+    offset += got;
+    std::size_t pos = 0;
+    for (; got - pos >= kNormaliserBlock; pos += kNormaliserBlock) {
+      normalise_block(std::string_view(chunk.data() + pos, kNormaliserBlock), writer.buffer());
+      if (writer.buffer().size() >= kFlushBytes) writer.flush();
+    }
+    if (got < chunk.size()) {
+      // The end of the file: what is left is the last block (maybe empty).
+      normalise_block(std::string_view(chunk.data() + pos, got - pos), writer.buffer());
+      break;
+    }
+    services.keyboard.check();
+  }
+  writer.flush();
+}
+
+}  // namespace zolm

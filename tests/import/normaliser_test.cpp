@@ -1,0 +1,263 @@
+#include "import/normaliser.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace zolm {
+namespace {
+
+using namespace std::string_literals;
+
+std::string rep(char c, std::size_t n) { return std::string(n, c); }
+
+struct Case {
+  const char* name;
+  std::string input;
+  std::string output;
+};
+
+// Expected bytes derived by hand from the block rules.
+std::vector<Case> cases() {
+  const std::string m = "|||\r\n";  // the marker with its line end
+  return {
+      {"empty file", "", rep(' ', 100) + m},
+      {"100 bytes ending in LF", rep('a', 99) + "\n", rep('a', 99) + "\r\n" + rep(' ', 100) + m},
+      {"100 bytes without LF", rep('a', 100), rep('a', 100) + m + rep(' ', 103) + m},
+      {"250-character line from a block start",
+       rep('a', 100) + rep('b', 100) + rep('c', 50) + "\n",
+       rep('a', 100) + m + "   " + rep('b', 100) + m + "   " + rep('c', 50) + "\r\n"},
+      {"CR as byte 100, LF as byte 101", rep('x', 99) + "\r\nnext\n",
+       rep('x', 99) + m + "   \r\n" + "next\r\n"},
+      {"CR as byte 100 in a block with 0xFF", "\xFF" "ab\n" + rep('c', 95) + "\r" + "\nend\n",
+       "ab\r\n" + rep('c', 95) + "\r\r\nend\r\n"},
+      {"CR as byte 100 in a block with LF", "ab\n" + rep('c', 96) + "\r" + "\nend\n",
+       "ab\r\n" + rep('c', 96) + "\r\nend\r\n"},
+      {"UTF-16 byte-order mark", "\xFF\xFE" "P\0T\0\n\0"s, "P\0T\0\r\n\0"s},
+      {"UTF-8 byte-order mark", "\xEF\xBB\xBF" "FN x\n", "\xEF\xBB\xBF" "FN x\r\n"},
+      {"CR CR CR LF", "a\r\r\r\nb\n", "a\r\r\nb\r\n"},
+      {"CR CR LF", "a\r\r\nb\n", "a\r\r\nb\r\n"},
+      {"lone CR stays in its line", "a\rb\n", "a\rb\r\n"},
+      {"two CRs inside a line", "a\r\rb\n", "a\rb\r\n"},
+      {"three CRs inside a line", "a\r\r\rb\n", "a\r\rb\r\n"},
+      {"four CRs inside a line", "a\r\r\r\rb\n", "a\r\rb\r\n"},
+      {"0xFE and 0xFF inside a line", "a\xFE" "b\xFF" "c\n", "abc\r\n"},
+      {"last block EF", rep('x', 99) + "\n" + "EF", rep('x', 99) + "\r\n" + "EF" + rep(' ', 98) + m},
+      {"LF lines become CR LF", "PT J\nAU x\nER\n", "PT J\r\nAU x\r\nER\r\n"},
+      {"CR LF lines stay", "PT J\r\nAU x\r\nER\r\n", "PT J\r\nAU x\r\nER\r\n"},
+      {"trailing blanks after the last LF", "ab\ncd   ", "ab\r\ncd"},
+      {"blank lines at the end", "ab\n   \n  ", "ab\r\n   \r\n"},
+      {"line running on into the next block joins",
+       rep('a', 50) + "\n" + rep('b', 49) + rep('b', 10) + "\n",
+       rep('a', 50) + "\r\n" + rep('b', 59) + "\r\n"},
+      {"longest line: 202 characters", "\n" + rep('a', 99) + rep('b', 100) + "\n",
+       "\r\n" + rep('a', 99) + rep('b', 100) + m + "   \r\n"},
+      {"size a multiple of 100 after a block without LF", rep('a', 99) + "\n" + rep('b', 100),
+       rep('a', 99) + "\r\n" + rep('b', 100) + m + rep(' ', 103) + m},
+      {"last block without LF keeps its blanks", rep('x', 99) + "\n" + "E ",
+       rep('x', 99) + "\r\n" + "E" + rep(' ', 99) + m},
+  };
+}
+
+TEST(Normaliser, TransformsBlocksAsTheTableSays) {
+  for (const Case& c : cases()) {
+    EXPECT_EQ(normalise_bytes(c.input), c.output) << c.name;
+  }
+}
+
+TEST(Normaliser, EmptyInputGives105Bytes) { EXPECT_EQ(normalise_bytes("").size(), 105u); }
+
+// Deterministic input with every special byte, lines of all lengths.
+std::string mixed_input(std::size_t size) {
+  std::string s;
+  s.reserve(size);
+  std::uint32_t x = 12345;
+  const std::string alphabet = "ABCDEFGH  \r\n\xFF\xFE|";
+  while (s.size() < size) {
+    x = x * 1664525u + 1013904223u;
+    const std::uint32_t r = x >> 8;
+    if (r % 97 == 0) {
+      s.append(std::string(150 + r % 300, 'L'));  // long lines without LF
+    } else {
+      s.push_back(alphabet[r % alphabet.size()]);
+    }
+  }
+  s.resize(size);
+  return s;
+}
+
+// Runs of bytes that show which lines are too long.
+std::size_t longest_line(const std::string& bytes) {
+  std::size_t longest = 0;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = bytes.find("\r\n", start);
+    const std::size_t len = (end == std::string::npos ? bytes.size() : end) - start;
+    longest = std::max(longest, len);
+    if (end == std::string::npos) return longest;
+    start = end + 2;
+  }
+}
+
+class Errors final : public ErrorHandler {
+ public:
+  std::function<Choice(ErrorRecord&)> on_raise;
+  std::vector<ErrorRecord> raised;
+  Choice raise(ErrorRecord& e) override {
+    ++e.tries;
+    raised.push_back(e);
+    if (on_raise) return on_raise(e);
+    throw RunStop{1};
+  }
+};
+
+struct Harness {
+  Errors errors;
+  CallFrames frames;
+  NoKeyboardCheck keyboard;
+  Services services{errors, frames, keyboard};
+};
+
+TEST(NormaliserFile, FileCopyEqualsTheBlockTransformAcrossChunkBoundaries) {
+  // Sizes around the reading chunk of 1,000,000 bytes, including exact multiples.
+  for (std::size_t size : {0ul, 99ul, 1000000ul, 1000001ul, 2000000ul, 2345678ul}) {
+    test::TempDir dir;
+    const std::string input = mixed_input(size);
+    test::write_file("data.txt", input);
+    test::write_file("data2.txt", "old contents that are longer than nothing");
+    Harness h;
+    normalise_file(h.services);
+    const std::string out = test::read_file("data2.txt");
+    EXPECT_EQ(out, normalise_bytes(input)) << size;
+    EXPECT_LE(longest_line(out), 202u) << size;
+    EXPECT_TRUE(h.errors.raised.empty());
+    EXPECT_TRUE(h.frames.frames().empty());
+  }
+}
+
+TEST(NormaliserFile, UnreadableInputRaisesAnOpenErrorNamingIt) {
+  test::TempDir dir;
+  std::filesystem::create_directory("data.txt");  // exists, cannot be read as a file
+  test::write_file("data2.txt", "kept");
+  Harness h;
+  h.frames.push("MAIN", true);
+  std::vector<std::string> chain;
+  h.errors.on_raise = [&](ErrorRecord&) -> Choice {
+    for (const CallFrame& f : h.frames.frames()) chain.push_back(f.name);
+    throw RunStop{1};
+  };
+  EXPECT_THROW(normalise_file(h.services), RunStop);
+  ASSERT_EQ(h.errors.raised.size(), 1u);
+  const ErrorRecord& e = h.errors.raised[0];
+  EXPECT_EQ(e.subsystem, "TERM");
+  EXPECT_EQ(e.subcode, 2021);
+  EXPECT_EQ(e.generic_code, 21);
+  EXPECT_EQ(e.file_name, "data.txt");
+  EXPECT_EQ(e.os_code, 5);
+  EXPECT_TRUE(e.can_retry);
+  EXPECT_FALSE(e.can_default);
+  EXPECT_EQ(chain, (std::vector<std::string>{"MAIN", "FOPEN"}));
+  EXPECT_EQ(test::read_file("data2.txt"), "kept");  // nothing touched before the open succeeds
+}
+
+TEST(NormaliserFile, RetryAfterTheInputBecameReadableCopiesIt) {
+  test::TempDir dir;
+  std::filesystem::create_directory("data.txt");
+  Harness h;
+  h.errors.on_raise = [&](ErrorRecord& e) {
+    if (e.tries == 2) {
+      std::filesystem::remove("data.txt");
+      test::write_file("data.txt", "PT J\n");
+    }
+    return Choice::Retry;
+  };
+  normalise_file(h.services);
+  ASSERT_EQ(h.errors.raised.size(), 2u);
+  EXPECT_EQ(h.errors.raised[1].tries, 2);
+  EXPECT_EQ(test::read_file("data2.txt"), "PT J\r\n");
+}
+
+TEST(NormaliserFile, InputWithoutReadPermissionRaisesOpenErrorCode5) {
+  if (::geteuid() == 0) GTEST_SKIP() << "running as root: files without read permission stay readable";
+  test::TempDir dir;
+  test::write_file("data.txt", "PT J\n");
+  std::filesystem::permissions("data.txt", std::filesystem::perms::none);
+  Harness h;
+  EXPECT_THROW(normalise_file(h.services), RunStop);
+  ASSERT_EQ(h.errors.raised.size(), 1u);
+  EXPECT_EQ(h.errors.raised[0].subcode, 2021);
+  EXPECT_EQ(h.errors.raised[0].os_code, 5);
+  EXPECT_EQ(h.errors.raised[0].file_name, "data.txt");
+}
+
+TEST(NormaliserFile, OutputThatCannotBeCreatedRaisesACreateError) {
+  test::TempDir dir;
+  test::write_file("data.txt", "PT J\n");
+  std::filesystem::create_directory("data2.txt");
+  Harness h;
+  EXPECT_THROW(normalise_file(h.services), RunStop);
+  ASSERT_EQ(h.errors.raised.size(), 1u);
+  const ErrorRecord& e = h.errors.raised[0];
+  EXPECT_EQ(e.subsystem, "TERM");
+  EXPECT_EQ(e.subcode, 2020);
+  EXPECT_EQ(e.generic_code, 20);
+  EXPECT_EQ(e.file_name, "data2.txt");
+  EXPECT_EQ(e.os_code, 5);
+  EXPECT_TRUE(e.can_retry);
+  EXPECT_FALSE(e.can_default);
+}
+
+// In a child process: writes past 50,000 bytes fail with EFBIG (a full disk).
+void normalise_with_small_file_limit() {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = 50000;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  Harness h;
+  h.errors.on_raise = [](ErrorRecord& e) -> Choice {
+    const bool ok = e.subsystem == "TERM" && e.subcode == 2024 && e.generic_code == 24 &&
+                    e.file_name == "data2.txt" && e.os_code == 112 && e.can_retry &&
+                    !e.can_default;
+    std::_Exit(ok ? 7 : 8);
+  };
+  normalise_file(h.services);
+  std::_Exit(9);
+}
+
+TEST(NormaliserFileDeathTest, FullDiskRaisesAWriteError) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  test::TempDir dir;
+  test::write_file("data.txt", mixed_input(300000));
+  EXPECT_EXIT(normalise_with_small_file_limit(), ::testing::ExitedWithCode(7), "");
+}
+
+TEST(NormaliserRealExports, NoLineLongerThan202Bytes) {
+  const std::filesystem::path wos = ZOLM_SHARED_WOS;
+  if (!std::filesystem::exists(wos)) GTEST_SKIP() << "no real exports at " << wos;
+  int seen = 0;
+  for (const char* name : {"small-50.txt", "medium-500.txt"}) {
+    if (!std::filesystem::exists(wos / name)) continue;
+    ++seen;
+    test::TempDir dir;
+    std::filesystem::copy_file(wos / name, "data.txt");
+    Harness h;
+    normalise_file(h.services);
+    const std::string out = test::read_file("data2.txt");
+    EXPECT_LE(longest_line(out), 202u) << name;
+    EXPECT_EQ(out, normalise_bytes(test::read_file("data.txt"))) << name;
+  }
+  if (seen == 0) GTEST_SKIP() << "no real exports in " << wos;
+}
+
+}  // namespace
+}  // namespace zolm
