@@ -1,0 +1,79 @@
+// Times the export normaliser (and the line import) over an export of about
+// 35 MB made by repeating the medium real export, and prints the throughput.
+//
+// Usage: normaliser_bench [export] [megabytes]  (default: the medium export
+// next to the project, 35 MB). Runs in a scratch folder under /tmp.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <unistd.h>
+
+#include "core/services.h"
+#include "import/normaliser.h"
+
+namespace {
+
+class AbortOnError final : public zolm::ErrorHandler {
+ public:
+  zolm::Choice raise(zolm::ErrorRecord& e) override {
+    std::fprintf(stderr, "error %s/%d on %s (os %d)\n", e.subsystem.c_str(), e.subcode,
+                 e.file_name.c_str(), e.os_code);
+    std::exit(1);
+  }
+};
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void report(const char* what, double seconds, std::uintmax_t bytes) {
+  std::printf("%-22s %8.3f s  %8.1f MB/s  (%ju bytes)\n", what, seconds,
+              static_cast<double>(bytes) / 1e6 / seconds, bytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path source =
+      argc > 1 ? std::filesystem::path(argv[1])
+               : std::filesystem::path(ZOLM_BENCH_SOURCE_DIR) / ".." / "shared" / "wos" /
+                     "medium-500.txt";
+  const double megabytes = argc > 2 ? std::atof(argv[2]) : 35.0;
+  std::ifstream in(source, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", source.c_str());
+    return 1;
+  }
+  const std::string one(std::istreambuf_iterator<char>(in), {});
+
+  std::string tmpl = (std::filesystem::temp_directory_path() / "zolm-bench-XXXXXX").string();
+  const std::filesystem::path dir = ::mkdtemp(tmpl.data());
+  std::filesystem::current_path(dir);
+  {
+    std::ofstream out("data.txt", std::ios::binary);
+    std::uintmax_t written = 0;
+    while (static_cast<double>(written) < megabytes * 1e6) {
+      out.write(one.data(), static_cast<std::streamsize>(one.size()));
+      written += one.size();
+    }
+  }
+  const std::uintmax_t input_bytes = std::filesystem::file_size("data.txt");
+
+  AbortOnError errors;
+  zolm::CallFrames frames;
+  zolm::NoKeyboardCheck keyboard;
+  zolm::Services services{errors, frames, keyboard};
+
+  auto start = std::chrono::steady_clock::now();
+  zolm::normalise_file(services);
+  report("normaliser", seconds_since(start), input_bytes);
+
+  std::filesystem::current_path("/");
+  std::filesystem::remove_all(dir);
+  return 0;
+}
