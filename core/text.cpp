@@ -1,0 +1,91 @@
+#include "core/text.h"
+
+#include <cstring>
+
+namespace zolm {
+namespace {
+
+bool is_left_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+char upper_byte(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
+char lower_byte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+}  // namespace
+
+std::string_view trim_right(std::string_view s) {
+  std::size_t end = s.size();
+  while (end > 0 && s[end - 1] == ' ') --end;
+  return s.substr(0, end);
+}
+
+std::string_view trim_left(std::string_view s) {
+  std::size_t begin = 0;
+  while (begin < s.size() && is_left_space(s[begin])) ++begin;
+  return s.substr(begin);
+}
+
+std::string_view trim_both(std::string_view s) { return trim_right(trim_left(s)); }
+
+std::string upper(std::string_view s) {
+  std::string r(s);
+  make_upper(r);
+  return r;
+}
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = lower_byte(c);
+  return r;
+}
+
+void make_upper(std::string& s) {
+  for (char& c : s) c = upper_byte(c);
+}
+
+std::string_view substring(std::string_view s, std::int64_t start) {
+  return substring(s, start, static_cast<std::int64_t>(s.size()));
+}
+
+std::string_view substring(std::string_view s, std::int64_t start, std::int64_t length) {
+  const auto size = static_cast<std::int64_t>(s.size());
+  std::int64_t offset;  // 0-based
+  if (start > 0) {
+    offset = start - 1;
+  } else if (start == 0) {
+    offset = 0;
+  } else {
+    offset = size + start;
+    if (offset < 0) offset = 0;
+  }
+  if (offset >= size || length <= 0) return {};
+  if (length > size - offset) length = size - offset;
+  return s.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
+}
+
+bool contains(std::string_view haystack, std::string_view needle) {
+  return !needle.empty() && haystack.find(needle) != std::string_view::npos;
+}
+
+std::int64_t first_position(std::string_view needle, std::string_view haystack) {
+  if (needle.empty()) return 0;
+  const std::size_t at = haystack.find(needle);
+  return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
+}
+
+std::int64_t last_position(std::string_view needle, std::string_view haystack) {
+  if (needle.empty()) return 0;
+  const std::size_t at = haystack.rfind(needle);
+  return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
+}
+
+int compare_text(std::string_view left, std::string_view right) {
+  const std::size_t common = left.size() < right.size() ? left.size() : right.size();
+  if (common > 0) {
+    // memcmp compares the bytes as unsigned char.
+    const int c = std::memcmp(left.data(), right.data(), common);
+    if (c != 0) return c < 0 ? -1 : 1;
+  }
+  return left.size() >= right.size() ? 0 : -1;
+}
+
+}  // namespace zolm

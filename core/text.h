@@ -1,0 +1,64 @@
+// Text helpers: trims, A-Z case changes, substrings, searches and the bytewise
+// comparisons. Texts are bytes (unsigned, never converted, no locale).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zolm {
+
+// Right: trailing blanks only. Left: leading blanks, TAB, CR and LF. Both: the
+// two together. The results are views into the argument.
+std::string_view trim_right(std::string_view s);
+std::string_view trim_left(std::string_view s);
+std::string_view trim_both(std::string_view s);
+
+// Only the letters A-Z and a-z change; every other byte stays.
+std::string upper(std::string_view s);
+std::string lower(std::string_view s);
+void make_upper(std::string& s);
+
+// Substring by a 1-based start: 0 counts as 1, a negative start counts from
+// the end (-1 is the last byte; one before the beginning counts as 1), a start
+// past the end gives the empty text. A length of 0 or less gives the empty
+// text; a length past the end is cut there. Without a length: to the end.
+std::string_view substring(std::string_view s, std::int64_t start);
+std::string_view substring(std::string_view s, std::int64_t start, std::int64_t length);
+
+// Whether needle occurs in haystack, bytewise and case-sensitively; the empty
+// text occurs in none.
+bool contains(std::string_view haystack, std::string_view needle);
+
+// 1-based position of the first or last occurrence of needle in haystack; 0
+// when it is absent or empty.
+std::int64_t first_position(std::string_view needle, std::string_view haystack);
+std::int64_t last_position(std::string_view needle, std::string_view haystack);
+
+// The plain comparison: byte by byte over the shorter length; when that part
+// is equal, a left text at least as long as the right one counts as equal and
+// a shorter one as smaller. Returns < 0, 0 or > 0.
+int compare_text(std::string_view left, std::string_view right);
+
+// Plain equality: left begins with right (so anything equals the empty text).
+inline bool text_equal(std::string_view left, std::string_view right) {
+  return compare_text(left, right) == 0;
+}
+// Exact equality: the same bytes and the same length.
+inline bool text_exactly_equal(std::string_view left, std::string_view right) {
+  return left == right;
+}
+inline bool text_less(std::string_view left, std::string_view right) {
+  return compare_text(left, right) < 0;
+}
+inline bool text_less_or_equal(std::string_view left, std::string_view right) {
+  return compare_text(left, right) <= 0;
+}
+inline bool text_greater(std::string_view left, std::string_view right) {
+  return compare_text(left, right) > 0;
+}
+inline bool text_greater_or_equal(std::string_view left, std::string_view right) {
+  return compare_text(left, right) >= 0;
+}
+
+}  // namespace zolm

@@ -1,0 +1,135 @@
+#include "core/text.h"
+
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace zolm {
+namespace {
+
+TEST(Trim, RightRemovesBlanksOnlyLeftAlsoTabCrLf) {
+  struct Case {
+    std::string text, right, left, both;
+  };
+  const Case cases[] = {
+      {"", "", "", ""},
+      {"   ", "", "", ""},
+      {"  ab c  ", "  ab c", "ab c  ", "ab c"},
+      {"\t\r\n ab", "\t\r\n ab", "ab", "ab"},
+      {"ab\t ", "ab\t", "ab\t ", "ab\t"},    // a TAB on the right stays
+      {"ab\r\n", "ab\r\n", "ab\r\n", "ab\r\n"},
+      {" \t", " \t", "", ""},
+      {"\v\fab", "\v\fab", "\v\fab", "\v\fab"},  // only blank, TAB, CR, LF count
+      {std::string("\0a\0", 3), std::string("\0a\0", 3), std::string("\0a\0", 3),
+       std::string("\0a\0", 3)},
+      {"\xA0x\xA0", "\xA0x\xA0", "\xA0x\xA0", "\xA0x\xA0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(trim_right(c.text), c.right) << '"' << c.text << '"';
+    EXPECT_EQ(trim_left(c.text), c.left) << '"' << c.text << '"';
+    EXPECT_EQ(trim_both(c.text), c.both) << '"' << c.text << '"';
+  }
+}
+
+TEST(Case, ChangesOnlyAsciiLetters) {
+  // Bytes above 127 (code page 437 letters such as 0x81, 0x9A) and the
+  // neighbours of the letter ranges stay as they are.
+  const std::string text = "az AZ @[`{ 09 \x81\x9A\xE1 \xFF";
+  EXPECT_EQ(upper(text), "AZ AZ @[`{ 09 \x81\x9A\xE1 \xFF");
+  EXPECT_EQ(lower(text), "az az @[`{ 09 \x81\x9A\xE1 \xFF");
+  std::string s = "Smith, j.";
+  make_upper(s);
+  EXPECT_EQ(s, "SMITH, J.");
+}
+
+TEST(Substring, StartAndLengthRules) {
+  struct Case {
+    std::int64_t start, length;  // length -99: none given
+    const char* result;
+  };
+  const std::string text = "abcde";
+  const Case cases[] = {
+      {1, -99, "abcde"}, {3, -99, "cde"},  {5, -99, "e"},   {6, -99, ""},    {0, -99, "abcde"},
+      {-1, -99, "e"},    {-2, -99, "de"},  {-5, -99, "abcde"}, {-9, -99, "abcde"},
+      {2, 2, "bc"},      {0, 2, "ab"},     {-2, 1, "d"},    {3, 0, ""},      {3, -1, ""},
+      {4, 10, "de"},     {6, 1, ""},       {-9, 2, "ab"},   {1, INT64_MAX, "abcde"},
+      {INT64_MAX, 1, ""}, {INT64_MIN, 1, "a"},
+  };
+  for (const Case& c : cases) {
+    const std::string_view got =
+        c.length == -99 ? substring(text, c.start) : substring(text, c.start, c.length);
+    EXPECT_EQ(got, c.result) << c.start << ", " << c.length;
+  }
+  EXPECT_EQ(substring("", 1, 1), "");
+  EXPECT_EQ(substring("", 0), "");
+}
+
+TEST(Search, ContainsAndPositions) {
+  struct Case {
+    const char* needle;
+    const char* haystack;
+    bool contained;
+    std::int64_t first, last;
+  };
+  const Case cases[] = {
+      {"b", "abcabc", true, 2, 5},
+      {"abc", "abcabc", true, 1, 4},
+      {"aa", "aaaa", true, 1, 3},
+      {"x", "abc", false, 0, 0},
+      {"B", "abc", false, 0, 0},  // case-sensitive
+      {"", "abc", false, 0, 0},   // the empty text is contained in none
+      {"", "", false, 0, 0},
+      {"abcd", "abc", false, 0, 0},
+      {"|||", "AB||| CD|||", true, 3, 9},
+      {"\xE9", "caf\xE9", true, 4, 4},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(contains(c.haystack, c.needle), c.contained) << c.needle << " in " << c.haystack;
+    EXPECT_EQ(first_position(c.needle, c.haystack), c.first) << c.needle << " in " << c.haystack;
+    EXPECT_EQ(last_position(c.needle, c.haystack), c.last) << c.needle << " in " << c.haystack;
+  }
+}
+
+TEST(Compare, PlainRuleIsBeginsWithAndOrdersByBytes) {
+  struct Case {
+    const char* left;
+    const char* right;
+    int plain;  // -1 smaller, 0 equal, 1 greater
+    bool exact;
+  };
+  const Case cases[] = {
+      {"abc", "abc", 0, true},
+      {"abc", "ab", 0, false},   // the left text begins with the right one
+      {"ab", "abc", -1, false},  // a shorter left text is smaller
+      {"abc", "", 0, false},
+      {"", "", 0, true},
+      {"", "a", -1, false},
+      {"abd", "abc", 1, false},
+      {"ABC", "abc", -1, false},
+      {"\x81", "z", 1, false},  // bytes compare unsigned
+      {"z", "\xFF", -1, false},
+      {"a ", "a", 0, false},
+      {"a", "a ", -1, false},
+      // Greater than a single blank exactly when not empty and the first
+      // byte is above the blank.
+      {"!", " ", 1, false},
+      {"  x", " ", 0, false},
+      {"\x1F", " ", -1, false},
+      {"", " ", -1, false},
+  };
+  for (const Case& c : cases) {
+    const std::string where = std::string("\"") + c.left + "\" vs \"" + c.right + '"';
+    const int got = compare_text(c.left, c.right);
+    EXPECT_EQ((got > 0) - (got < 0), c.plain) << where;
+    EXPECT_EQ(text_equal(c.left, c.right), c.plain == 0) << where;
+    EXPECT_EQ(text_exactly_equal(c.left, c.right), c.exact) << where;
+    EXPECT_EQ(text_less(c.left, c.right), c.plain < 0) << where;
+    EXPECT_EQ(text_less_or_equal(c.left, c.right), c.plain <= 0) << where;
+    EXPECT_EQ(text_greater(c.left, c.right), c.plain > 0) << where;
+    EXPECT_EQ(text_greater_or_equal(c.left, c.right), c.plain >= 0) << where;
+  }
+}
+
+}  // namespace
+}  // namespace zolm
