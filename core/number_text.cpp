@@ -127,12 +127,11 @@ bool write_real(double x, const Frame& fr, char* out) {
       round_up = false;
       for (int i = 1; i <= further; ++i) {
         const int digit = next_fraction_digit(fraction);
-        if (digit + 0.01 >= 9) {
-          if (i == further) round_up = true;
-          continue;
+        if (i == further) {
+          round_up = digit >= 2;
+        } else if (digit != 9) {
+          break;
         }
-        round_up = i == further && digit >= 2;
-        break;
       }
     }
   }
