@@ -70,10 +70,14 @@ class TableFile {
   bool on_phantom() const;
 
   // Makes record n current (read lazily); n outside 1..count puts the table on
-  // the phantom record. Does not commit: call commit() first.
+  // the phantom record. Callers commit() first (so that their orders take the
+  // keys); a change still pending here is committed rather than lost.
   void go_to(std::uint32_t n);
 
   Value read_field(int n);                  // n is 1-based
+  // The field's bytes in the current record as stored (blanks on the phantom
+  // record); valid until the next operation on the table.
+  std::string_view field_bytes(int n);
   void write_field(int n, const Value& v);  // ignored on the phantom record
   void mark_deleted();
   bool is_deleted();

@@ -1,0 +1,320 @@
+#include "store/memo_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+#include "store/dbfntx_error.h"
+
+namespace zolm::store {
+
+namespace {
+
+constexpr char kEndByte = 0x1A;
+constexpr std::size_t kCopyChunk = 256 * 1024;  // rebuild buffer and copy-back pieces
+constexpr std::size_t kFirstReadPiece = 4096;   // most texts end within it
+
+std::string fresh_header(std::uint32_t next_free) {
+  std::string h(kMemoBlock, '\0');
+  for (int i = 0; i < 4; ++i) h[i] = static_cast<char>((next_free >> (8 * i)) & 0xFF);
+  h[5] = 0x02;  // block size 512, little-endian
+  std::memcpy(&h[8], "Tavrosk", 7);
+  return h;
+}
+
+std::uint32_t next_free_of(const std::string& header) {
+  std::uint32_t n = 0;
+  for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(header[i]);
+  return n;
+}
+
+void set_next_free(std::string& header, std::uint64_t n) {
+  for (int i = 0; i < 4; ++i) header[i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+}
+
+std::uint64_t blocks_for(std::uint64_t size) { return (size + kMemoBlock - 1) / kMemoBlock; }
+
+}  // namespace
+
+MemoRef parse_memo_ref(std::string_view field) {
+  MemoRef ref;
+  if (field.empty() || field[0] == '\0') return ref;
+  std::size_t i = 0;
+  while (i < field.size() && field[i] == ' ') ++i;
+  if (i == field.size()) return ref;
+  std::uint64_t n = 0;
+  for (; i < field.size(); ++i) {
+    char c = field[i];
+    if (c < '0' || c > '9' || n > (UINT64_MAX - 9) / 10) {
+      ref.kind = MemoRef::Kind::Malformed;
+      return ref;
+    }
+    n = n * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  // Block 0 is the header: a reference to it can only be damage.
+  ref.kind = n >= 1 ? MemoRef::Kind::Block : MemoRef::Kind::Malformed;
+  ref.block = n;
+  return ref;
+}
+
+bool format_memo_ref(std::uint64_t block, char* field, int width) {
+  char digits[24];
+  int len = 0;
+  if (block > 0) {
+    for (std::uint64_t n = block; n > 0; n /= 10) digits[len++] = static_cast<char>('0' + n % 10);
+  }
+  if (len > width) return false;
+  std::memset(field, ' ', static_cast<std::size_t>(width));
+  for (int i = 0; i < len; ++i) field[width - 1 - i] = digits[i];
+  return true;
+}
+
+std::string memo_name_for(const std::string& table_name) {
+  std::size_t slash = table_name.find_last_of('/');
+  std::size_t dot = table_name.find_last_of('.');
+  std::size_t base_start = slash == std::string::npos ? 0 : slash + 1;
+  if (dot == std::string::npos || dot < base_start) return table_name + ".dbt";
+  return table_name.substr(0, dot) + ".dbt";
+}
+
+// The temporary file of a rebuild with its buffered writer. Texts only ever go
+// forward to the next block boundary, so gaps are filled with zeros in the
+// buffer (what a hole in the file would read as).
+struct MemoFile::Rebuild {
+  std::string temp_name;
+  platform::File temp;
+  std::string buffer;           // bytes from buffer_start on, not yet written
+  std::uint64_t buffer_start = 0;
+  bool flushed = false;         // some bytes already went to the temporary file
+
+  std::uint64_t end() const { return buffer_start + buffer.size(); }
+};
+
+MemoFile::MemoFile(Services& services, std::string name, platform::File file)
+    : services_(services), name_(std::move(name)), file_(std::move(file)) {}
+
+MemoFile::~MemoFile() { abandon_rebuild(); }
+
+std::unique_ptr<MemoFile> MemoFile::create(Services& services, const std::string& name) {
+  ErrorRecord error = dbfntx_error(kCreateError, 1005, Allow::Retry, name);
+  for (;;) {
+    int os_code = 0;
+    platform::File file = platform::File::create_exclusive(name, os_code);
+    if (file.is_open()) {
+      std::string header = fresh_header(1);
+      platform::IoResult w = file.write_at(header.data(), header.size(), 0);
+      if (w.bytes == header.size()) {
+        os_code = file.truncate(kMemoBlock);
+        if (os_code == 0) {
+          std::unique_ptr<MemoFile> memo(new MemoFile(services, name, std::move(file)));
+          memo->header_ = std::move(header);
+          return memo;
+        }
+      } else {
+        os_code = w.os_code != 0 ? w.os_code : 112;
+      }
+      // A header that cannot be written is a failed create, reported as such.
+      file.close();
+    }
+    error.os_code = os_code;
+    if (!raise_wants_retry(services, error)) return nullptr;
+  }
+}
+
+std::unique_ptr<MemoFile> MemoFile::open(Services& services, const std::string& name) {
+  ErrorRecord error = dbfntx_error(kOpenError, 1002, Allow::RetryDefault, name);
+  for (;;) {
+    int os_code = 0;
+    platform::File file = platform::File::open_exclusive(name, os_code);
+    if (file.is_open()) return std::unique_ptr<MemoFile>(new MemoFile(services, name, std::move(file)));
+    error.os_code = os_code;
+    if (!raise_wants_retry(services, error)) return nullptr;
+  }
+}
+
+std::optional<std::uint64_t> MemoFile::store(std::string_view text, int field_width) {
+  if (header_.empty()) {
+    std::string header(kMemoBlock, '\0');
+    platform::IoResult r = file_.read_at(header.data(), header.size(), 0);
+    if (r.bytes < header.size()) {
+      raise_error(services_, dbfntx_error(kReadError, 1010, Allow::Default, name_, r.os_code));
+      return std::nullopt;
+    }
+    header_ = std::move(header);
+  }
+  std::uint64_t block = next_free_of(header_);
+  if (block < 1) {
+    // The next text would overwrite the header block.
+    raise_error(services_, dbfntx_error(kCorruption, 1012, Allow::Default, name_));
+    return std::nullopt;
+  }
+  char probe[24];
+  if (!format_memo_ref(block, probe, std::min(field_width, 20))) {
+    raise_error(services_, dbfntx_error(kDataWidth, 1021, Allow::Default, name_));
+    return std::nullopt;
+  }
+
+  std::string bytes;
+  bytes.reserve(text.size() + 2);
+  bytes.append(text);
+  bytes.append(2, kEndByte);
+  platform::IoResult w = file_.write_at(bytes.data(), bytes.size(), block * kMemoBlock);
+  if (w.bytes < bytes.size()) {
+    raise_error(services_, dbfntx_error(kWriteError, 1011, Allow::Default, name_,
+                                        w.os_code != 0 ? w.os_code : 112));
+    return std::nullopt;
+  }
+
+  std::string header = header_;
+  set_next_free(header, block + text.size() / kMemoBlock + 1);
+  w = file_.write_at(header.data(), header.size(), 0);
+  if (w.bytes < header.size()) {
+    header_.clear();  // what the file holds now is unknown: read it again next time
+    raise_error(services_, dbfntx_error(kWriteError, 1011, Allow::Default, name_,
+                                        w.os_code != 0 ? w.os_code : 112));
+    return std::nullopt;
+  }
+  header_ = std::move(header);
+  return block;
+}
+
+// Feeds the text at the block to sink(data, size) piece by piece, up to the
+// first 0x1A or the end of the file; gives its length.
+template <typename Sink>
+std::uint64_t MemoFile::scan_text(std::uint64_t block, Sink&& sink) {
+  std::uint64_t offset = block * kMemoBlock;
+  std::uint64_t length = 0;
+  std::string piece(kFirstReadPiece, '\0');
+  for (;;) {
+    platform::IoResult r = file_.read_at(piece.data(), piece.size(), offset);
+    if (r.os_code != 0) {
+      raise_error(services_, dbfntx_error(kReadError, 1010, Allow::QuitOnly, name_, r.os_code));
+      return length;
+    }
+    const char* end = static_cast<const char*>(std::memchr(piece.data(), kEndByte, r.bytes));
+    std::size_t take = end ? static_cast<std::size_t>(end - piece.data()) : r.bytes;
+    if (take > 0) sink(piece.data(), take);
+    length += take;
+    if (end || r.bytes < piece.size()) return length;
+    offset += r.bytes;
+    if (piece.size() < kCopyChunk) piece.resize(piece.size() * 2);
+  }
+}
+
+std::string MemoFile::read(std::uint64_t block) {
+  std::string text;
+  scan_text(block, [&](const char* data, std::size_t n) { text.append(data, n); });
+  return text;
+}
+
+bool MemoFile::begin_rebuild() {
+  abandon_rebuild();
+  std::string pattern = name_ + ".XXXXXX";
+  int fd = ::mkstemp(pattern.data());
+  if (fd < 0) return false;
+  ::close(fd);
+  auto rebuild = std::make_unique<Rebuild>();
+  rebuild->temp_name = pattern;
+  int os_code = 0;
+  rebuild->temp = platform::File::create_exclusive(pattern, os_code);
+  if (!rebuild->temp.is_open()) {
+    platform::erase_file(pattern);
+    return false;
+  }
+  rebuild->buffer = fresh_header(1);
+  rebuild_ = std::move(rebuild);
+  return true;
+}
+
+std::uint64_t MemoFile::rebuild_copy(std::uint64_t block) {
+  Rebuild& rb = *rebuild_;
+  std::uint64_t target = blocks_for(rb.end());
+  auto write_out = [&](const char* data, std::size_t n) {
+    if (rb.buffer.size() + n > kCopyChunk && !rb.buffer.empty()) {
+      platform::IoResult w = rb.temp.write_at(rb.buffer.data(), rb.buffer.size(), rb.buffer_start);
+      if (w.bytes < rb.buffer.size()) {
+        raise_error(services_, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name_,
+                                            w.os_code != 0 ? w.os_code : 112));
+      }
+      rb.buffer_start += rb.buffer.size();
+      rb.buffer.clear();
+      rb.flushed = true;
+    }
+    rb.buffer.append(data, n);
+  };
+  bool started = false;
+  std::uint64_t length = scan_text(block, [&](const char* data, std::size_t n) {
+    if (!started) {
+      // Zeros up to the block boundary where the text goes.
+      std::string gap(target * kMemoBlock - rb.end(), '\0');
+      if (!gap.empty()) write_out(gap.data(), gap.size());
+      started = true;
+    }
+    write_out(data, n);
+  });
+  if (length == 0) return 0;
+  // The end byte is written here, never copied from behind the text.
+  write_out(&kEndByte, 1);
+  return target;
+}
+
+void MemoFile::finish_rebuild() {
+  if (!rebuild_) return;
+  Rebuild& rb = *rebuild_;
+  std::uint64_t size = rb.end();
+  std::string header = fresh_header(1);
+  set_next_free(header, blocks_for(size));
+
+  auto write_memo = [&](const char* data, std::size_t n, std::uint64_t offset) {
+    platform::IoResult w = file_.write_at(data, n, offset);
+    if (w.bytes < n) {
+      raise_error(services_, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name_,
+                                          w.os_code != 0 ? w.os_code : 112));
+    }
+  };
+
+  if (!rb.flushed) {
+    // Everything is still in the buffer: write it straight over the memo file.
+    std::memcpy(rb.buffer.data(), header.data(), 4);
+    write_memo(rb.buffer.data(), rb.buffer.size(), 0);
+  } else {
+    auto write_temp = [&](const char* data, std::size_t n, std::uint64_t offset) {
+      platform::IoResult w = rb.temp.write_at(data, n, offset);
+      if (w.bytes < n) {
+        raise_error(services_, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name_,
+                                            w.os_code != 0 ? w.os_code : 112));
+      }
+    };
+    write_temp(rb.buffer.data(), rb.buffer.size(), rb.buffer_start);
+    write_temp(header.data(), 4, 0);
+    std::string piece(kCopyChunk, '\0');
+    for (std::uint64_t offset = 0; offset < size;) {
+      std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kCopyChunk, size - offset));
+      platform::IoResult r = rb.temp.read_at(piece.data(), want, offset);
+      if (r.bytes < want) {
+        raise_error(services_, dbfntx_error(kReadError, 1010, Allow::QuitOnly, rb.temp_name, r.os_code));
+        if (r.bytes == 0) break;
+      }
+      write_memo(piece.data(), r.bytes, offset);
+      offset += r.bytes;
+    }
+  }
+  int os_code = file_.truncate(size);
+  if (os_code != 0) raise_error(services_, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name_, os_code));
+  header_ = header;
+  abandon_rebuild();
+}
+
+void MemoFile::abandon_rebuild() {
+  if (!rebuild_) return;
+  rebuild_->temp.close();
+  platform::erase_file(rebuild_->temp_name);
+  rebuild_.reset();
+}
+
+void MemoFile::close() {
+  abandon_rebuild();
+  file_.close();
+}
+
+}  // namespace zolm::store

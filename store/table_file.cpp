@@ -1,0 +1,707 @@
+#include "store/table_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+
+#include "core/number_text.h"
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "store/dbfntx_error.h"
+#include "store/memo_file.h"
+
+namespace zolm::store {
+
+namespace {
+
+constexpr char kEndOfFile = 0x1A;
+constexpr std::size_t kHeaderSize = 32;
+constexpr std::size_t kDescriptorSize = 32;
+// Record buffers: sequential reads fetch up to this many bytes at once, and
+// committed records gather up to this many bytes before one write.
+constexpr std::size_t kBufferBytes = 128 * 1024;
+constexpr std::uint32_t kMaxCount = std::numeric_limits<std::uint32_t>::max() - 1;
+
+std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+void put_le16(unsigned char* p, std::uint32_t v) {
+  p[0] = static_cast<unsigned char>(v & 0xFF);
+  p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+}
+
+void put_le32(unsigned char* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+}
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string upper_name(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = upper(c);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// ".dbf" added when the last path component has no extension.
+std::string with_dbf(const std::string& name) {
+  std::size_t slash = name.find_last_of('/');
+  std::size_t dot = name.find_last_of('.');
+  std::size_t base_start = slash == std::string::npos ? 0 : slash + 1;
+  if (dot == std::string::npos || dot < base_start) return name + ".dbf";
+  return name;
+}
+
+bool memo_version(unsigned char v) { return v == 0x83 || v == 0x87; }
+bool accepted_version(unsigned char v) { return v == 0x03 || v == 0x07 || memo_version(v); }
+
+int short_write_code(const platform::IoResult& r) { return r.os_code != 0 ? r.os_code : 112; }
+
+}  // namespace
+
+struct TableFile::Impl {
+  Impl(Services& s, std::string n, platform::File f) : services(s), name(std::move(n)), file(std::move(f)) {}
+
+  Services& services;
+  std::string name;
+  platform::File file;
+  std::unique_ptr<MemoFile> memo;
+  std::vector<Field> fields;
+  std::uint16_t header_length = 0;
+  std::uint16_t record_length = 1;
+  std::uint32_t count = 0;
+  std::array<unsigned char, kHeaderSize> header{};  // bytes 12-31 kept as held
+  bool open = true;
+
+  // The current record.
+  std::uint32_t recno = 1;
+  bool phantom = true;
+  bool loaded = false;
+  bool pending = false;
+  bool header_rewrite = false;
+  std::string buffer;
+  std::string blank;
+
+  // Read-ahead: records [cache_first, cache_first + cache_count) as on disk
+  // (kept equal to every later commit of them).
+  std::string cache;
+  std::uint32_t cache_first = 0;
+  std::uint32_t cache_count = 0;
+  std::uint32_t last_read = 0;
+
+  // Committed records not yet written: [pending_first, pending_first + pending_count).
+  std::string out;
+  std::uint32_t out_first = 0;
+  std::uint32_t out_count = 0;
+
+  std::uint64_t offset_of(std::uint32_t n) const {
+    return header_length + static_cast<std::uint64_t>(n - 1) * record_length;
+  }
+  std::uint32_t buffer_records() const {
+    return static_cast<std::uint32_t>(std::max<std::size_t>(1, kBufferBytes / record_length));
+  }
+  bool has_memo_field() const {
+    return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.type == 'M'; });
+  }
+
+  void finish_setup() {
+    std::uint32_t rl = 1;
+    for (Field& f : fields) {
+      f.offset = static_cast<int>(rl);
+      rl += static_cast<std::uint32_t>(f.width);
+    }
+    record_length = static_cast<std::uint16_t>(rl);
+    blank.assign(record_length, ' ');
+    buffer = blank;
+  }
+
+  // --- record bytes --------------------------------------------------------
+
+  // Writes the gathered records. Quiet: no error raised (the destructor).
+  void flush(bool quiet = false) {
+    if (out_count == 0) return;
+    std::size_t n = static_cast<std::size_t>(out_count) * record_length;
+    platform::IoResult w = file.write_at(out.data(), n, offset_of(out_first));
+    if (w.bytes < n && !quiet) {
+      raise_error(services, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name, short_write_code(w)));
+    }
+    out_count = 0;
+  }
+
+  void store_record(std::uint32_t n, const char* bytes) {
+    const std::size_t rl = record_length;
+    if (cache_count && n >= cache_first && n - cache_first < cache_count) {
+      std::memcpy(&cache[(n - cache_first) * rl], bytes, rl);
+    }
+    if (out_count && n >= out_first && n - out_first < out_count) {
+      std::memcpy(&out[(n - out_first) * rl], bytes, rl);
+      return;
+    }
+    if (!(out_count && n == out_first + out_count && out_count < buffer_records())) {
+      flush();
+      out_first = n;
+      out_count = 0;
+      if (out.size() < static_cast<std::size_t>(buffer_records()) * rl) out.resize(buffer_records() * rl);
+    }
+    std::memcpy(&out[out_count * rl], bytes, rl);
+    ++out_count;
+  }
+
+  // Copies record n (1..count) into dst. Sequential reads fetch ahead.
+  void fetch_record(std::uint32_t n, char* dst, bool sequential) {
+    const std::size_t rl = record_length;
+    if (out_count && n >= out_first && n - out_first < out_count) {
+      std::memcpy(dst, &out[(n - out_first) * rl], rl);
+      last_read = n;
+      return;
+    }
+    if (!(cache_count && n >= cache_first && n - cache_first < cache_count)) {
+      std::uint32_t want = 1;
+      if (sequential || n == last_read + 1) want = std::min(buffer_records(), count - n + 1);
+      if (out_count && out_first < n + want && n < out_first + out_count) flush();
+      if (cache.size() < static_cast<std::size_t>(want) * rl) cache.resize(static_cast<std::size_t>(want) * rl);
+      cache_count = 0;
+      platform::IoResult r = file.read_at(cache.data(), static_cast<std::size_t>(want) * rl, offset_of(n));
+      std::uint32_t got = static_cast<std::uint32_t>(r.bytes / rl);
+      if (got == 0) {
+        raise_error(services, dbfntx_error(kReadError, 1010, Allow::QuitOnly, name, r.os_code));
+        std::memcpy(dst, blank.data(), rl);
+        return;
+      }
+      cache_first = n;
+      cache_count = got;
+    }
+    std::memcpy(dst, &cache[(n - cache_first) * rl], rl);
+    last_read = n;
+  }
+
+  void load() {
+    if (loaded) return;
+    if (phantom) {
+      buffer = blank;
+    } else {
+      fetch_record(recno, buffer.data(), false);
+    }
+    loaded = true;
+  }
+
+  bool commit() {
+    if (!pending) return false;
+    pending = false;
+    if (phantom) return false;
+    store_record(recno, buffer.data());
+    return true;
+  }
+
+  void go_to(std::uint32_t n) {
+    commit();
+    if (n >= 1 && n <= count) {
+      recno = n;
+      phantom = false;
+    } else {
+      recno = count + 1;
+      phantom = true;
+    }
+    loaded = false;
+  }
+
+  // --- header --------------------------------------------------------------
+
+  std::array<unsigned char, kHeaderSize> header_bytes() const {
+    std::array<unsigned char, kHeaderSize> h = header;
+    h[0] = has_memo_field() ? 0x83 : 0x03;
+    platform::LocalDate d = platform::today();
+    h[1] = static_cast<unsigned char>((d.year - 1900) & 0xFF);
+    h[2] = static_cast<unsigned char>(d.month);
+    h[3] = static_cast<unsigned char>(d.day);
+    put_le32(&h[4], count);
+    put_le16(&h[8], header_length);
+    put_le16(&h[10], record_length);
+    return h;
+  }
+
+  // End byte after the last record, the file cut there, then the 32 header
+  // bytes. Quiet: no error raised (the destructor).
+  void write_header(bool quiet = false) {
+    flush(quiet);
+    std::uint64_t end = offset_of(count + 1);
+    platform::IoResult w = file.write_at(&kEndOfFile, 1, end);
+    int os_code = w.bytes == 1 ? file.truncate(end + 1) : short_write_code(w);
+    std::array<unsigned char, kHeaderSize> h = header_bytes();
+    if (os_code == 0) {
+      w = file.write_at(h.data(), h.size(), 0);
+      if (w.bytes < h.size()) os_code = short_write_code(w);
+    }
+    header = h;
+    header_rewrite = false;
+    if (os_code != 0 && !quiet) {
+      raise_error(services, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name, os_code));
+    }
+  }
+
+  // --- fields --------------------------------------------------------------
+
+  const Field& field(int n) const { return fields.at(static_cast<std::size_t>(n - 1)); }
+
+  ErrorRecord field_error(DbfntxKind kind, int subcode, const Field& f) const {
+    return dbfntx_error(kind, subcode, Allow::Default, {}, 0, f.name);
+  }
+
+  // The memo reference of field f in the record bytes; a malformed one is
+  // reported and counts as none.
+  MemoRef memo_ref(const Field& f, const char* record) {
+    MemoRef ref = parse_memo_ref(std::string_view(record + f.offset, static_cast<std::size_t>(f.width)));
+    if (ref.kind == MemoRef::Kind::Malformed) {
+      raise_error(services, dbfntx_error(kCorruption, 1012, Allow::Default, name));
+      ref = MemoRef{};
+    }
+    return ref;
+  }
+
+  Value read_field(int n) {
+    load();
+    const Field& f = field(n);
+    std::string_view bytes(buffer.data() + f.offset, static_cast<std::size_t>(f.width));
+    switch (f.type) {
+      case 'N': {
+        Value v = text_to_number(bytes);
+        if (f.decimals > 0) return Value::of_real(v.as_double(), f.width - f.decimals - 1, f.decimals);
+        if (v.kind == Value::Kind::Whole) return Value::of_whole(v.whole, f.width);
+        return Value::of_real(v.real, f.width, 0);
+      }
+      case 'M': {
+        if (phantom || !memo) return Value::of_text({});
+        MemoRef ref = memo_ref(f, buffer.data());
+        if (ref.kind != MemoRef::Kind::Block) return Value::of_text({});
+        return Value::of_text(memo->read(ref.block));
+      }
+      default:
+        return Value::of_text(std::string(bytes));
+    }
+  }
+
+  void write_field(int n, const Value& v) {
+    load();
+    if (phantom) return;
+    const Field& f = field(n);
+    pending = true;
+    char* dst = buffer.data() + f.offset;
+    const std::size_t w = static_cast<std::size_t>(f.width);
+    switch (f.type) {
+      case 'N': {
+        if (!v.is_number()) {
+          raise_error(services, field_error(kDataType, 1020, f));
+          return;
+        }
+        NumberText t = number_to_text(v, f.width, f.decimals);
+        if (t.ok && t.text.size() == w) {
+          std::memcpy(dst, t.text.data(), w);
+        } else {
+          std::memset(dst, '*', w);
+          raise_error(services, field_error(kDataWidth, 1021, f));
+        }
+        return;
+      }
+      case 'M':
+        write_memo(f, v);
+        return;
+      default: {
+        if (!v.is_text()) {
+          raise_error(services, field_error(kDataType, 1020, f));
+          return;
+        }
+        std::size_t take = std::min(w, v.text.size());
+        std::memcpy(dst, v.text.data(), take);
+        std::memset(dst + take, ' ', w - take);
+        return;
+      }
+    }
+  }
+
+  void write_memo(const Field& f, const Value& v) {
+    char* dst = buffer.data() + f.offset;
+    if (!memo) {
+      // A memo field whose memo file is gone cannot take a text.
+      raise_error(services, dbfntx_error(kWriteError, 1011, Allow::Default, memo_name_for(name)));
+      return;
+    }
+    if (!v.is_text()) {
+      raise_error(services, dbfntx_error(kDataType, 1020, Allow::Default, memo->name()));
+      return;
+    }
+    memo_ref(f, buffer.data());  // a malformed old reference is reported here
+    if (v.text.empty()) {
+      std::memset(dst, ' ', static_cast<std::size_t>(f.width));
+      return;
+    }
+    std::optional<std::uint64_t> block = memo->store(v.text, f.width);
+    if (block) format_memo_ref(*block, dst, f.width);
+  }
+
+  // --- pack ----------------------------------------------------------------
+
+  void pack() {
+    commit();
+    bool rebuilding = memo && has_memo_field() && memo->begin_rebuild();
+    std::string record(record_length, ' ');
+    std::uint32_t kept = 0;
+    for (std::uint32_t n = 1; n <= count; ++n) {
+      fetch_record(n, record.data(), true);
+      if (record[0] == '*') continue;
+      ++kept;
+      bool changed = false;
+      if (rebuilding) {
+        for (const Field& f : fields) {
+          if (f.type != 'M') continue;
+          MemoRef ref = memo_ref(f, record.data());
+          if (ref.kind != MemoRef::Kind::Block) continue;
+          std::uint64_t block = memo->rebuild_copy(ref.block);
+          char* dst = record.data() + f.offset;
+          std::string before(dst, static_cast<std::size_t>(f.width));
+          if (!format_memo_ref(block, dst, f.width)) std::memset(dst, ' ', static_cast<std::size_t>(f.width));
+          changed = changed || before != std::string_view(dst, static_cast<std::size_t>(f.width));
+        }
+      }
+      if (kept != n || changed) store_record(kept, record.data());
+    }
+    if (rebuilding) memo->finish_rebuild();
+    flush();
+    if (kept != count) {
+      count = kept;
+      write_header();
+    }
+    cache_count = 0;
+    last_read = 0;
+    go_to(1);
+  }
+
+  // --- close ---------------------------------------------------------------
+
+  void close() {
+    if (!open) return;
+    commit();
+    flush();
+    if (header_rewrite) write_header();
+    if (memo) memo->close();
+    file.close();
+    open = false;
+  }
+
+  // Writes what it can without raising: the pending record, the gathered
+  // records and the header when records were appended.
+  void close_quietly() noexcept {
+    if (!open) return;
+    try {
+      if (pending && !phantom) {
+        pending = false;
+        store_record(recno, buffer.data());
+      }
+    } catch (...) {
+    }
+    try {
+      flush(true);
+      if (header_rewrite) write_header(true);
+    } catch (...) {
+    }
+    if (memo) memo->close();
+    file.close();
+    open = false;
+  }
+};
+
+TableFile::TableFile() = default;
+
+TableFile::~TableFile() {
+  if (impl_) impl_->close_quietly();
+}
+
+namespace {
+
+// Why a structure cannot be written: the open would refuse or misread it.
+bool valid_structure(const std::vector<FieldSpec>& specs) {
+  std::uint64_t record_length = 1;
+  for (const FieldSpec& s : specs) {
+    char t = upper(s.type);
+    if (t == 'C') {
+      if (s.width < 0 || s.width > 65535) return false;
+    } else if (t == 'N') {
+      if (s.width < 1 || s.width > 255 || s.decimals < 0 || s.decimals > 255) return false;
+    } else if (t == 'M') {
+      if (s.width < 0 || s.width > 255) return false;
+    } else {
+      return false;
+    }
+    record_length += static_cast<std::uint64_t>(t == 'M' && s.width == 0 ? 10 : s.width);
+  }
+  std::uint64_t header_length = kHeaderSize + kDescriptorSize * specs.size() + 2;
+  return record_length <= 65535 && header_length <= 65535;
+}
+
+}  // namespace
+
+std::unique_ptr<TableFile> TableFile::create(Services& services, const std::string& name_in,
+                                             const std::vector<FieldSpec>& specs) {
+  const std::string name = with_dbf(name_in);
+  if (!valid_structure(specs)) {
+    raise_error(services, dbfntx_error(kCreateError, 1004, Allow::Default, name));
+    return nullptr;
+  }
+
+  platform::File file;
+  ErrorRecord error = dbfntx_error(kCreateError, 1004, Allow::RetryDefault, name);
+  for (;;) {
+    int os_code = 0;
+    file = platform::File::create_exclusive(name, os_code);
+    if (file.is_open()) break;
+    error.os_code = os_code;
+    if (!raise_wants_retry(services, error)) return nullptr;
+  }
+
+  auto impl = std::make_unique<Impl>(services, name, std::move(file));
+  for (const FieldSpec& s : specs) {
+    Field f;
+    f.name = upper_name(std::string_view(s.name).substr(0, std::min<std::size_t>(10, s.name.size())));
+    f.type = upper(s.type);
+    f.width = f.type == 'M' && s.width == 0 ? 10 : s.width;
+    f.decimals = f.type == 'N' ? s.decimals : 0;
+    impl->fields.push_back(f);
+  }
+  impl->finish_setup();
+  impl->header_length = static_cast<std::uint16_t>(kHeaderSize + kDescriptorSize * specs.size() + 2);
+
+  // Header, descriptors, terminator and end byte in one write.
+  std::string bytes(impl->header_length + 1u, '\0');
+  auto* p = reinterpret_cast<unsigned char*>(bytes.data());
+  std::array<unsigned char, kHeaderSize> h = impl->header_bytes();
+  std::memcpy(p, h.data(), h.size());
+  impl->header = h;
+  for (std::size_t i = 0; i < impl->fields.size(); ++i) {
+    const Field& f = impl->fields[i];
+    unsigned char* d = p + kHeaderSize + kDescriptorSize * i;
+    std::memcpy(d, f.name.data(), f.name.size());
+    d[11] = static_cast<unsigned char>(f.type);
+    d[16] = static_cast<unsigned char>(f.width & 0xFF);
+    d[17] = static_cast<unsigned char>(f.type == 'C' ? (f.width >> 8) : f.type == 'N' ? f.decimals : 0);
+  }
+  p[impl->header_length - 2] = 0x0D;
+  p[impl->header_length] = kEndOfFile;
+  platform::IoResult w = impl->file.write_at(bytes.data(), bytes.size(), 0);
+  if (w.bytes < bytes.size()) {
+    impl->open = false;
+    impl->file.close();
+    raise_error(services, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name, short_write_code(w)));
+    return nullptr;
+  }
+
+  if (impl->has_memo_field()) {
+    impl->memo = MemoFile::create(services, memo_name_for(name));
+    if (!impl->memo) {
+      impl->open = false;
+      impl->file.close();
+      return nullptr;
+    }
+  }
+  impl->count = 0;
+  impl->go_to(1);
+  std::unique_ptr<TableFile> table(new TableFile());
+  table->impl_ = std::move(impl);
+  return table;
+}
+
+namespace {
+
+// One attempt to read and check the header and descriptors.
+struct Structure {
+  std::array<unsigned char, kHeaderSize> header{};
+  std::vector<Field> fields;
+  std::uint16_t header_length = 0;
+  std::uint64_t file_size = 0;
+};
+
+// Fills error and gives false when the structure cannot be taken.
+bool read_structure(platform::File& file, const std::string& name, Structure& s, ErrorRecord& error) {
+  auto fail = [&](DbfntxKind kind, int subcode, Allow allow, int os_code) {
+    int tries = error.tries;
+    error = dbfntx_error(kind, subcode, allow, name, os_code);
+    error.tries = tries;
+    return false;
+  };
+  platform::IoResult r = file.read_at(s.header.data(), kHeaderSize, 0);
+  if (r.bytes < kHeaderSize) return fail(kReadError, 1010, Allow::RetryDefault, r.os_code);
+  if (!accepted_version(s.header[0])) return fail(kCorruption, 1012, Allow::RetryDefault, 0);
+
+  int os_code = 0;
+  std::int64_t size = file.size(os_code);
+  if (size < 0) return fail(kReadError, 1010, Allow::RetryDefault, os_code);
+  s.file_size = static_cast<std::uint64_t>(size);
+  s.header_length = le16(&s.header[8]);
+  // Below 34 there is no room for a terminator; beyond the file there is no
+  // room for the descriptors it claims.
+  if (s.header_length < kHeaderSize + 2 || s.header_length > s.file_size) {
+    return fail(kCorruption, 1012, Allow::RetryDefault, 0);
+  }
+
+  std::size_t descriptors = (s.header_length - kHeaderSize) / kDescriptorSize;
+  std::string bytes(descriptors * kDescriptorSize, '\0');
+  r = file.read_at(bytes.data(), bytes.size(), kHeaderSize);
+  if (r.bytes < bytes.size()) {
+    if (r.os_code != 0) return fail(kReadError, 1010, Allow::RetryDefault, r.os_code);
+    return fail(kCorruption, 1012, Allow::RetryDefault, 0);
+  }
+
+  s.fields.clear();
+  std::uint32_t record_length = 1;
+  for (std::size_t i = 0; i < descriptors; ++i) {
+    const auto* d = reinterpret_cast<const unsigned char*>(bytes.data()) + kDescriptorSize * i;
+    if (d[0] == 0x0D) break;
+    Field f;
+    std::size_t len = 0;
+    while (len < 10 && d[len] != 0) ++len;
+    f.name = upper_name(std::string_view(reinterpret_cast<const char*>(d), len));
+    f.type = static_cast<char>(d[11]);
+    switch (f.type) {
+      case 'C':
+        f.width = d[16] + 256 * d[17];
+        break;
+      case 'N':
+        f.width = d[16];
+        f.decimals = d[17];
+        break;
+      case 'M':
+        f.width = d[16];
+        break;
+      default:
+        return fail(kCorruption, 1012, Allow::Default, 0);
+    }
+    f.offset = static_cast<int>(record_length);
+    record_length += static_cast<std::uint32_t>(f.width);
+    s.fields.push_back(f);
+  }
+  // The records are laid out by the descriptors; a header that says
+  // otherwise does not describe this file.
+  if (record_length > 65535 || record_length != le16(&s.header[10])) {
+    return fail(kCorruption, 1012, Allow::Default, 0);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<TableFile> TableFile::open(Services& services, const std::string& name_in) {
+  const std::string name = with_dbf(name_in);
+  platform::File file;
+  ErrorRecord error = dbfntx_error(kOpenError, 1001, Allow::RetryDefault, name);
+  for (;;) {
+    int os_code = 0;
+    file = platform::File::open_exclusive(name, os_code);
+    if (file.is_open()) break;
+    error.os_code = os_code;
+    if (!raise_wants_retry(services, error)) return nullptr;
+  }
+
+  Structure s;
+  error = ErrorRecord{};
+  while (!read_structure(file, name, s, error)) {
+    if (!raise_wants_retry(services, error)) return nullptr;  // the file closes with `file`
+  }
+
+  auto impl = std::make_unique<Impl>(services, name, std::move(file));
+  impl->header = s.header;
+  impl->fields = std::move(s.fields);
+  impl->finish_setup();
+  impl->header_length = s.header_length;
+  if (memo_version(s.header[0]) || impl->has_memo_field()) {
+    impl->memo = MemoFile::open(services, memo_name_for(name));
+    if (!impl->memo) {
+      impl->open = false;
+      impl->file.close();
+      return nullptr;
+    }
+  }
+  std::uint64_t records = (s.file_size - s.header_length) / impl->record_length;
+  impl->count = static_cast<std::uint32_t>(std::min<std::uint64_t>(records, kMaxCount));
+  impl->go_to(1);
+  std::unique_ptr<TableFile> table(new TableFile());
+  table->impl_ = std::move(impl);
+  return table;
+}
+
+void TableFile::close() { impl_->close(); }
+
+const std::string& TableFile::file_name() const { return impl_->name; }
+const std::vector<Field>& TableFile::fields() const { return impl_->fields; }
+
+int TableFile::field_number(std::string_view name) const {
+  std::string wanted = upper_name(name);
+  for (std::size_t i = 0; i < impl_->fields.size(); ++i) {
+    if (impl_->fields[i].name == wanted) return static_cast<int>(i + 1);
+  }
+  return 0;
+}
+
+bool TableFile::has_memo() const { return impl_->memo != nullptr; }
+std::uint16_t TableFile::header_length() const { return impl_->header_length; }
+std::uint16_t TableFile::record_length() const { return impl_->record_length; }
+std::uint32_t TableFile::record_count() const { return impl_->count; }
+std::uint32_t TableFile::record_number() const { return impl_->recno; }
+bool TableFile::on_phantom() const { return impl_->phantom; }
+
+void TableFile::go_to(std::uint32_t n) { impl_->go_to(n); }
+
+Value TableFile::read_field(int n) { return impl_->read_field(n); }
+
+std::string_view TableFile::field_bytes(int n) {
+  impl_->load();
+  const Field& f = impl_->field(n);
+  return std::string_view(impl_->buffer.data() + f.offset, static_cast<std::size_t>(f.width));
+}
+
+void TableFile::write_field(int n, const Value& v) { impl_->write_field(n, v); }
+
+void TableFile::mark_deleted() {
+  impl_->load();
+  if (impl_->phantom) return;
+  impl_->buffer[0] = '*';
+  impl_->pending = true;
+}
+
+bool TableFile::is_deleted() {
+  impl_->load();
+  return impl_->buffer[0] == '*';
+}
+
+void TableFile::append_blank() {
+  Impl& t = *impl_;
+  t.commit();
+  if (t.count >= kMaxCount) {
+    // The header's 32-bit count cannot hold another record.
+    raise_error(t.services, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, t.name, 112));
+    return;
+  }
+  ++t.count;
+  t.recno = t.count;
+  t.phantom = false;
+  t.buffer = t.blank;
+  t.loaded = true;
+  t.pending = true;
+  t.header_rewrite = true;
+}
+
+bool TableFile::commit() { return impl_->commit(); }
+
+void TableFile::pack() { impl_->pack(); }
+
+std::string_view TableFile::raw_record() {
+  impl_->load();
+  return impl_->buffer;
+}
+
+void TableFile::write_raw_record(std::string_view bytes) {
+  Impl& t = *impl_;
+  t.load();
+  if (t.phantom) return;
+  std::memcpy(t.buffer.data(), bytes.data(), std::min(bytes.size(), t.buffer.size()));
+  t.pending = true;
+}
+
+}  // namespace zolm::store
