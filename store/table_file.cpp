@@ -293,10 +293,8 @@ struct TableFile::Impl {
           raise_error(services, field_error(kDataType, 1020, f));
           return;
         }
-        NumberText t = number_to_text(v, f.width, f.decimals);
-        if (t.ok && t.text.size() == w) {
-          std::memcpy(dst, t.text.data(), w);
-        } else {
+        // A number that does not fit leaves asterisks in the field.
+        if (!write_number_text(v, f.width, f.decimals, dst)) {
           std::memset(dst, '*', w);
           raise_error(services, field_error(kDataWidth, 1021, f));
         }
