@@ -2,12 +2,39 @@
 // can build several runs in one process with memory backends.
 #pragma once
 
+#include <memory>
+
 #include "core/call_frames.h"
+#include "core/error.h"
+#include "platform/console_backend.h"
+#include "platform/memory_console.h"
+#include "runtime/channels.h"
+#include "runtime/input_form.h"
+#include "runtime/keyboard.h"
+#include "runtime/screen.h"
+#include "runtime/settings.h"
+#include "runtime/variables.h"
 
 namespace zolm {
 
 struct RunContext {
+  // Without a backend the run gets a 25 x 80 memory console with no keys.
+  explicit RunContext(std::unique_ptr<platform::ConsoleBackend> backend =
+                          std::make_unique<platform::MemoryConsole>(25, 80))
+      : console(std::move(backend)), screen(*console), keyboard(*console, frames) {}
+  RunContext(const RunContext&) = delete;
+  RunContext& operator=(const RunContext&) = delete;
+
+  std::unique_ptr<platform::ConsoleBackend> console;
   CallFrames frames;
+  Screen screen;
+  Keyboard keyboard;
+  Settings settings;
+  Channels channels;
+  Variables variables;
+  GetList getlist;             // the working variable GETLIST
+  bool insert_mode = false;    // of input fields; one flag for the whole run
+  ErrorHandler* errors = nullptr;  // the error report, installed at the start
   int exit_code = 0;
 };
 

@@ -1,0 +1,13 @@
+#include "runtime/full_reset.h"
+
+#include "runtime/run_context.h"
+
+namespace zolm {
+
+void full_reset(RunContext& ctx) {
+  ctx.variables.release_all_except("GETLIST");
+  ctx.getlist.clear();
+  ctx.channels.close_echo();
+}
+
+}  // namespace zolm

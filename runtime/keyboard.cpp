@@ -1,0 +1,92 @@
+#include "runtime/keyboard.h"
+
+#include <algorithm>
+
+#include "core/error.h"
+#include "platform/standard_error.h"
+
+namespace zolm {
+namespace {
+
+// How long a waiting key read lets the console wait before it looks at the
+// break flag again.
+constexpr int kWaitSliceMs = 50;
+
+bool is_cancel_key(int code) { return code == keys::break_key || code == keys::alt_c; }
+
+}  // namespace
+
+std::string cancel_output(const CallFrames& frames) {
+  std::string out = "\r\nCancelled at: ";
+  const auto& list = frames.frames();
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    int line = std::clamp(it->line, 0, 65535);
+    out += it->name;
+    out += " (";
+    out += std::to_string(line);
+    out += ")";
+    if (it->program_routine) out += " in zolm";
+    out += "\r\n";
+  }
+  return out;
+}
+
+Keyboard::Keyboard(platform::ConsoleBackend& console, CallFrames& frames)
+    : console_(console), frames_(frames) {}
+
+int Keyboard::raw_key_read(int timeout_ms) {
+  if (console_.take_break()) return keys::break_key;
+  platform::InputEvent e = console_.read_input(timeout_ms);
+  if (e.code == 0 && console_.take_break()) return keys::break_key;
+  if (keys::is_mouse(e.code)) mouse_ = MousePosition{e.row, e.col};
+  return e.code;
+}
+
+bool Keyboard::enqueue(int code) {
+  if (count_ >= kQueueSlots - 1) return false;
+  if (code == keys::mouse_move && last_added_ == keys::mouse_move && count_ > 0) return false;
+  queue_[(head_ + count_) % kQueueSlots] = code;
+  ++count_;
+  last_added_ = code;
+  return true;
+}
+
+int Keyboard::dequeue() {
+  int code = queue_[head_];
+  head_ = (head_ + 1) % kQueueSlots;
+  --count_;
+  return code;
+}
+
+void Keyboard::take(int code) {
+  if (is_cancel_key(code)) cancel();
+  if (code != 0) enqueue(code);
+}
+
+int Keyboard::read_key(KeyFilter filter, bool wait) {
+  int timeout = 0;
+  for (;;) {
+    take(raw_key_read(timeout));
+    while (count_ > 0) {
+      int code = dequeue();
+      if (filter == KeyFilter::KeysAndMouse || !keys::is_mouse(code)) return code;
+    }
+    if (!wait) return 0;
+    if (console_.input_ended()) cancel();  // a closed console: nothing more will come
+    timeout = kWaitSliceMs;
+  }
+}
+
+void Keyboard::check() {
+  auto now = std::chrono::steady_clock::now();
+  if (now - last_check_ < check_interval_) return;
+  last_check_ = now;
+  take(raw_key_read(0));
+}
+
+void Keyboard::cancel() {
+  platform::write_standard_error(cancel_output(frames_));
+  throw RunStop{0};
+}
+
+}  // namespace zolm

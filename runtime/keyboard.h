@@ -1,0 +1,78 @@
+// The keyboard: raw key reads from the console, the keyboard queue, key reads
+// with a filter, the keyboard check of long loops, and the cancel keys.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "core/call_frames.h"
+#include "core/keyboard_check.h"
+#include "platform/console_backend.h"
+#include "platform/key_codes.h"
+
+namespace zolm {
+
+enum class KeyFilter { Keys, KeysAndMouse };
+
+struct MousePosition {
+  int row = 0;
+  int col = 0;
+};
+
+// The text a cancel writes to standard error: CR LF, "Cancelled at: ", then
+// one line per active frame, innermost first, each ending in CR LF.
+std::string cancel_output(const CallFrames& frames);
+
+class Keyboard final : public KeyboardCheck {
+ public:
+  static constexpr int kQueueSlots = 50;  // one slot stays free: at most 49 entries
+
+  Keyboard(platform::ConsoleBackend& console, CallFrames& frames);
+  Keyboard(const Keyboard&) = delete;
+  Keyboard& operator=(const Keyboard&) = delete;
+
+  // One raw key read: 256 when the break flag was set (it is cleared), else
+  // the code of the next console event (0: none), waiting at most timeout_ms.
+  // A mouse event records the mouse position.
+  int raw_key_read(int timeout_ms = 0);
+
+  // The next queued code the filter accepts (others are dropped), or 0 when
+  // there is none and wait is false. With wait, it waits as long as it takes;
+  // when the input has ended for good with nothing queued, that is the break
+  // of a closed console. A cancel key (256, 302) writes the cancel output and
+  // throws RunStop{0}.
+  int read_key(KeyFilter filter, bool wait);
+
+  // The cell of the last mouse event.
+  MousePosition mouse_position() const { return mouse_; }
+
+  // During processing, at most every few milliseconds: one raw key read into
+  // the queue; a cancel key cancels. The end of the input is never a break here.
+  void check() override;
+  // The least time between two checks that read the console (tests use 0).
+  void set_check_interval(std::chrono::milliseconds interval) { check_interval_ = interval; }
+
+  // Appends a code to the queue; false when it was lost (queue full, or a
+  // mouse move right after another that is still queued).
+  bool enqueue(int code);
+  int queued() const { return count_; }
+
+  // Writes the cancel output to standard error and throws RunStop{0}.
+  [[noreturn]] void cancel();
+
+ private:
+  int dequeue();
+  void take(int code);  // cancel keys cancel, other non-zero codes are queued
+
+  platform::ConsoleBackend& console_;
+  CallFrames& frames_;
+  int queue_[kQueueSlots] = {};
+  int head_ = 0;
+  int count_ = 0;
+  int last_added_ = 0;
+  MousePosition mouse_;
+  std::chrono::steady_clock::time_point last_check_{};
+  std::chrono::milliseconds check_interval_{20};
+};
+
+}  // namespace zolm
