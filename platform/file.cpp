@@ -31,7 +31,8 @@ int os_code_from_errno(int err) {
 
 namespace {
 
-// Opens name with flags and takes the lock; on failure closes and sets os_code.
+// Opens name with flags and takes the lock (none when lock is 0); on failure
+// closes and sets os_code.
 int open_locked(const std::string& name, int flags, int lock, int& os_code) {
   os_code = 0;
   int fd;
@@ -48,6 +49,7 @@ int open_locked(const std::string& name, int flags, int lock, int& os_code) {
     os_code = 5;
     return -1;
   }
+  if (lock == 0) return fd;
   int rc;
   do {
     rc = ::flock(fd, lock | LOCK_NB);
@@ -90,6 +92,10 @@ File File::create_exclusive(const std::string& name, int& os_code) {
 
 File File::open_shared_read(const std::string& name, int& os_code) {
   return File(open_locked(name, O_RDONLY, LOCK_SH, os_code));
+}
+
+File File::open_read_unlocked(const std::string& name, int& os_code) {
+  return File(open_locked(name, O_RDONLY, 0, os_code));
 }
 
 IoResult File::read_at(void* buffer, std::size_t n, std::uint64_t offset) const {

@@ -38,6 +38,9 @@ class File {
   static File create_exclusive(const std::string& name, int& os_code);
   // Opens an existing file for reading with a shared lock.
   static File open_shared_read(const std::string& name, int& os_code);
+  // Opens an existing file for reading without any lock: other processes may
+  // go on reading and writing it meanwhile.
+  static File open_read_unlocked(const std::string& name, int& os_code);
 
   bool is_open() const { return fd_ >= 0; }
   int fd() const { return fd_; }

@@ -1,0 +1,65 @@
+// Direct file operations: files by name or through a numeric handle, taken
+// byte for byte in the working directory. They fail silently (their results
+// are the only sign), except that a write that cannot put all its bytes on
+// disk raises a write error, so a full disk never passes unnoticed.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/error.h"
+#include "platform/file.h"
+
+namespace zolm {
+
+// The write error of a direct file: subsystem "TERM", generic code 24, the
+// same subcode as the write of the normaliser's block copy.
+inline constexpr int kDirectWriteSubcode = 2024;
+
+class DirectFiles {
+ public:
+  explicit DirectFiles(ErrorHandler& errors) : errors_(errors) {}
+  DirectFiles(const DirectFiles&) = delete;
+  DirectFiles& operator=(const DirectFiles&) = delete;
+
+  // True for an entry of that name that is not a directory.
+  bool FILE(const std::string& name) const;
+  // Opens an existing file for reading at position 0 without holding it
+  // against others; -1 on failure.
+  int FOPEN(const std::string& name);
+  // Creates the file empty (or empties it), read-write at position 0, held
+  // exclusively while open; -1 on failure.
+  int FCREATE(const std::string& name);
+  // Reads up to count bytes (at most the buffer's length) into the buffer
+  // from its first byte on, in place; returns the bytes read, 0 at the end,
+  // on failure and for an unknown handle.
+  std::int64_t FREAD(int handle, std::string& buffer, std::int64_t count);
+  // Writes the text, or its first count bytes when count is smaller; with
+  // nothing to write the file is cut at the current position. Returns the
+  // bytes written.
+  std::int64_t FWRITE(int handle, std::string_view text,
+                      std::optional<std::int64_t> count = std::nullopt);
+  // True when the handle was open and is now closed.
+  bool FCLOSE(int handle);
+  // Deletes exactly the file of that name (no wildcards, no extension
+  // added); 0, or -1 on failure.
+  int FERASE(const std::string& name);
+
+ private:
+  struct OpenFile {
+    platform::File file;
+    std::string name;
+    std::uint64_t position = 0;
+  };
+
+  int keep(platform::File file, const std::string& name);
+  OpenFile* find(int handle);
+
+  ErrorHandler& errors_;
+  std::map<int, OpenFile> open_;
+};
+
+}  // namespace zolm

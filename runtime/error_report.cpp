@@ -1,0 +1,38 @@
+#include "runtime/error_report.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+#include "runtime/error_message.h"
+
+namespace zolm {
+
+void write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+Choice ErrorReport::raise(ErrorRecord& error) {
+  if (error.can_retry) ++error.tries;
+  // A file held by another process: the raiser gives up without a box.
+  if (error.generic_code == 21 && error.os_code == 32 && error.can_default) {
+    return Choice::Default;
+  }
+  const std::vector<std::string> buttons = error_buttons(error);
+  const int chosen = run_error_box(console_, error_box_text(error), buttons);
+  const std::string& name = buttons[static_cast<std::size_t>(chosen)];
+  if (name == "Retry") return Choice::Retry;
+  if (name == "Default") return Choice::Default;
+  quit(error);
+}
+
+void ErrorReport::quit(const ErrorRecord& error) {
+  write_all(quit_fd_, quit_output(error, frames_));
+  throw RunStop{1};
+}
+
+}  // namespace zolm

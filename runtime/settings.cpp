@@ -1,0 +1,46 @@
+#include "runtime/settings.h"
+
+#include "runtime/channels.h"
+
+namespace zolm {
+
+namespace {
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::optional<bool> switch_value(std::string_view text) {
+  if (text.size() >= 2 && lower(text[0]) == 'o' && lower(text[1]) == 'n') return true;
+  if (text.size() >= 3 && lower(text[0]) == 'o' && lower(text[1]) == 'f' &&
+      lower(text[2]) == 'f') {
+    return false;
+  }
+  return std::nullopt;
+}
+
+void SET(Settings& settings, Channels& channels, int number, std::string_view value) {
+  bool* target = nullptr;
+  switch (number) {
+    case kSettingConsole:
+      target = &settings.console;
+      break;
+    case kSettingEcho:
+      target = &settings.echo;
+      break;
+    case kSettingPrint:
+      target = &settings.print;
+      break;
+    case kSettingEchoFile:
+      channels.name_echo_file(value);
+      return;
+    case kSettingPrintFile:
+      channels.name_print_file(value);
+      return;
+    default:
+      return;
+  }
+  if (auto on = switch_value(value)) *target = *on;
+}
+
+}  // namespace zolm

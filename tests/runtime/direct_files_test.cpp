@@ -1,0 +1,157 @@
+#include "runtime/direct_files.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "support/scripted_errors.h"
+#include "support/temp_dir.h"
+
+namespace zolm {
+namespace {
+
+using test::read_file;
+using test::write_file;
+
+class DirectFilesTest : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  test::ScriptedErrors errors;
+  DirectFiles files{errors};
+};
+
+TEST_F(DirectFilesTest, FileSeesFilesButNotDirectoriesOrOtherNames) {
+  write_file("data.txt", "x");
+  std::filesystem::create_directory("sub");
+  struct Case { const char* name; bool exists; };
+  const Case cases[] = {{"data.txt", true}, {"DATA.TXT", false}, {"data", false},
+                        {"sub", false},     {"", false},         {"data.*", false}};
+  for (const Case& c : cases) EXPECT_EQ(files.FILE(c.name), c.exists) << c.name;
+}
+
+TEST_F(DirectFilesTest, ReadFillsTheBufferInPlace) {
+  const std::string thirty = "0123456789abcdefghijklmnopqrst";
+  write_file("in.txt", thirty);
+  int h = files.FOPEN("in.txt");
+  ASSERT_GE(h, 0);
+  std::string buffer(100, ' ');
+  EXPECT_EQ(files.FREAD(h, buffer, 100), 30);
+  EXPECT_EQ(buffer, thirty + std::string(70, ' '));
+  EXPECT_EQ(files.FREAD(h, buffer, 100), 0);
+  EXPECT_EQ(buffer, thirty + std::string(70, ' '));
+  EXPECT_TRUE(files.FCLOSE(h));
+  EXPECT_FALSE(files.FCLOSE(h));
+}
+
+TEST_F(DirectFilesTest, ReadsMoveThePositionAndKeepOldBytesBeyond) {
+  write_file("in.txt", "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  int h = files.FOPEN("in.txt");
+  std::string buffer(10, '.');
+  struct Step { std::int64_t count; std::int64_t got; const char* buffer; };
+  const Step steps[] = {
+      {10, 10, "ABCDEFGHIJ"}, {10, 10, "KLMNOPQRST"}, {10, 6, "UVWXYZQRST"},
+      {10, 0, "UVWXYZQRST"},
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(files.FREAD(h, buffer, s.count), s.got);
+    EXPECT_EQ(buffer, s.buffer);
+  }
+  // A count beyond the buffer's length is cut to it.
+  int h2 = files.FOPEN("in.txt");
+  std::string small(4, '-');
+  EXPECT_EQ(files.FREAD(h2, small, 100), 4);
+  EXPECT_EQ(small, "ABCD");
+}
+
+TEST_F(DirectFilesTest, OpenLeavesTheFileToOthers) {
+  write_file("in.txt", "abc");
+  int h = files.FOPEN("in.txt");
+  ASSERT_GE(h, 0);
+  int code = 0;
+  EXPECT_TRUE(platform::File::open_exclusive("in.txt", code).is_open());
+}
+
+TEST_F(DirectFilesTest, CreateHoldsTheFileAndEmptiesIt) {
+  write_file("out.txt", "old");
+  int h = files.FCREATE("out.txt");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(read_file("out.txt"), "");
+  int code = 0;
+  EXPECT_FALSE(platform::File::open_exclusive("out.txt", code).is_open());
+  EXPECT_EQ(code, 32);
+  EXPECT_TRUE(files.FCLOSE(h));
+  EXPECT_TRUE(platform::File::open_exclusive("out.txt", code).is_open());
+}
+
+TEST_F(DirectFilesTest, WriteCases) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::optional<std::int64_t>>> writes;
+    std::vector<std::int64_t> results;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"whole texts", {{"abc", std::nullopt}, {"\r\nde", std::nullopt}}, {3, 4}, "abc\r\nde"},
+      {"count smaller", {{"abcdef", 2}}, {2}, "ab"},
+      {"count larger", {{"abc", 10}}, {3}, "abc"},
+      {"count equal", {{"abc", 3}}, {3}, "abc"},
+      {"count 0 on a new file", {{"abc", 0}}, {0}, ""},
+      {"count 0 at the end changes nothing", {{"abc", std::nullopt}, {"xyz", 0}}, {3, 0}, "abc"},
+      {"empty text at the end", {{"abc", std::nullopt}, {"", std::nullopt}}, {3, 0}, "abc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int h = files.FCREATE("out.txt");
+    ASSERT_GE(h, 0);
+    for (std::size_t i = 0; i < c.writes.size(); ++i) {
+      EXPECT_EQ(files.FWRITE(h, c.writes[i].first, c.writes[i].second), c.results[i]);
+    }
+    EXPECT_TRUE(files.FCLOSE(h));
+    EXPECT_EQ(read_file("out.txt"), c.bytes);
+  }
+  EXPECT_TRUE(errors.raised.empty());
+}
+
+TEST_F(DirectFilesTest, WriteOfNothingThroughAReadHandleCutsNothing) {
+  write_file("f.txt", "0123456789");
+  int r = files.FOPEN("f.txt");
+  std::string buffer(4, ' ');
+  EXPECT_EQ(files.FREAD(r, buffer, 4), 4);
+  EXPECT_EQ(files.FWRITE(r, "", 0), 0);
+  EXPECT_TRUE(files.FCLOSE(r));
+  EXPECT_EQ(read_file("f.txt"), "0123456789");
+}
+
+TEST_F(DirectFilesTest, FailedOpenAndCreateGiveMinusOneAndEverythingAfterDoesNothing) {
+  std::filesystem::create_directory("dir.txt");
+  EXPECT_EQ(files.FOPEN("missing.txt"), -1);
+  EXPECT_EQ(files.FOPEN("dir.txt"), -1);
+  EXPECT_EQ(files.FCREATE("dir.txt"), -1);
+  EXPECT_EQ(files.FCREATE("no/such/dir.txt"), -1);
+  std::string buffer(10, '#');
+  EXPECT_EQ(files.FREAD(-1, buffer, 10), 0);
+  EXPECT_EQ(buffer, std::string(10, '#'));
+  EXPECT_EQ(files.FWRITE(-1, "abc"), 0);
+  EXPECT_EQ(files.FWRITE(-1, "abc", 0), 0);
+  EXPECT_FALSE(files.FCLOSE(-1));
+  EXPECT_EQ(files.FREAD(12345, buffer, 10), 0);
+  EXPECT_TRUE(errors.raised.empty());
+}
+
+TEST_F(DirectFilesTest, EraseTakesTheNameLiterally) {
+  write_file("csau.dbf", "table");
+  write_file("x*", "star");
+  write_file("a.txt", "a");
+  std::filesystem::create_directory("d");
+  struct Case { const char* name; int result; };
+  const Case cases[] = {{"csau", -1}, {"*", -1},   {"x*", -1}, {"*.dbf", -1}, {"a.?xt", -1},
+                        {"d", -1},    {"", -1},    {"a.txt", 0}, {"a.txt", -1}};
+  for (const Case& c : cases) EXPECT_EQ(files.FERASE(c.name), c.result) << c.name;
+  EXPECT_EQ(read_file("csau.dbf"), "table");
+  EXPECT_EQ(read_file("x*"), "star");
+  EXPECT_TRUE(std::filesystem::is_directory("d"));
+  EXPECT_FALSE(std::filesystem::exists("a.txt"));
+}
+
+}  // namespace
+}  // namespace zolm
