@@ -9,9 +9,11 @@
 #include "platform/console_backend.h"
 #include "platform/memory_console.h"
 #include "runtime/channels.h"
+#include "runtime/error_report.h"
 #include "runtime/input_form.h"
 #include "runtime/keyboard.h"
 #include "runtime/screen.h"
+#include "runtime/screen_box_console.h"
 #include "runtime/settings.h"
 #include "runtime/variables.h"
 
@@ -29,12 +31,14 @@ struct RunContext {
   CallFrames frames;
   Screen screen;
   Keyboard keyboard;
+  ScreenBoxConsole box_console{screen, keyboard};
+  ErrorReport error_report{box_console, frames};  // the one error report
   Settings settings;
-  Channels channels;
+  Channels channels{settings, error_report};
   Variables variables;
   GetList getlist;             // the working variable GETLIST
   bool insert_mode = false;    // of input fields; one flag for the whole run
-  ErrorHandler* errors = nullptr;  // the error report, installed at the start
+  ErrorHandler* errors = &error_report;  // the error report, installed at the start
   int exit_code = 0;
 };
 
