@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "runtime/run_context.h"
 
 namespace zolm {
 
@@ -190,6 +191,14 @@ void normalise_file(Services& services, const std::string& input_name,
     services.keyboard.check();
   }
   writer.flush();
+}
+
+void normalise_export(RunContext& ctx) {
+  ctx.screen.clear();
+  ctx.screen.positioned_output(12, 1, "Processing. Please wait.");
+  ctx.settings.console = false;
+  Services services{*ctx.errors, ctx.frames, ctx.keyboard};
+  normalise_file(services);
 }
 
 }  // namespace zolm

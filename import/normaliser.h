@@ -19,6 +19,8 @@
 
 namespace zolm {
 
+struct RunContext;
+
 inline constexpr std::size_t kNormaliserBlock = 100;
 
 // Appends the normalised form of one logical block to out. block holds the
@@ -42,5 +44,10 @@ inline constexpr int kNormaliserWriteSubcode = 2024;
 // with the choices Quit and Retry; Retry repeats the failed operation.
 void normalise_file(Services& services, const std::string& input_name = "data.txt",
                     const std::string& output_name = "data2.txt");
+
+// The third step of the run: clears the screen, shows "Processing. Please
+// wait." at row 12, column 1, switches console output off (it stays off until
+// the year window) and copies "data.txt" into "data2.txt".
+void normalise_export(RunContext& ctx);
 
 }  // namespace zolm

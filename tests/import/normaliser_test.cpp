@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/run_context.h"
 #include "support/temp_dir.h"
 
 namespace zolm {
@@ -257,6 +258,29 @@ TEST(NormaliserRealExports, NoLineLongerThan202Bytes) {
     EXPECT_EQ(out, normalise_bytes(test::read_file("data.txt"))) << name;
   }
   if (seen == 0) GTEST_SKIP() << "no real exports in " << wos;
+}
+
+}  // namespace
+}  // namespace zolm
+
+namespace zolm {
+namespace {
+
+TEST(NormaliseExportStep, ClearsTheScreenShowsTheMessageAndSwitchesConsoleOutputOff) {
+  test::TempDir dir;
+  test::write_file("data.txt", "PT J\nER\n");
+  RunContext ctx;
+  ctx.screen.positioned_output(3, 5, "help text");
+  normalise_export(ctx);
+  for (int row = 0; row < ctx.screen.rows(); ++row) {
+    const std::string expected =
+        row == 12 ? " Processing. Please wait." + std::string(80 - 25, ' ') : std::string(80, ' ');
+    EXPECT_EQ(ctx.screen.row_text(row), expected) << row;
+  }
+  EXPECT_EQ(ctx.screen.cursor_row(), 12);
+  EXPECT_EQ(ctx.screen.cursor_col(), 25);
+  EXPECT_FALSE(ctx.settings.console);
+  EXPECT_EQ(test::read_file("data2.txt"), "PT J\r\nER\r\n");
 }
 
 }  // namespace
