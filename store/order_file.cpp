@@ -1,0 +1,856 @@
+#include "store/order_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+namespace zolm::store {
+
+namespace {
+
+// Pages written in one go by the build and by a commit.
+constexpr std::size_t kWriteGroup = 64;
+// Decoded pages kept between operations; beyond this the cache starts over.
+constexpr std::size_t kCacheLimit = 2048;
+
+void put16(unsigned char* p, std::size_t at, unsigned v) {
+  p[at] = static_cast<unsigned char>(v & 0xFF);
+  p[at + 1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+}
+
+void put32(unsigned char* p, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[at + i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+}
+
+unsigned get16(const unsigned char* p, std::size_t at) {
+  return static_cast<unsigned>(p[at]) | (static_cast<unsigned>(p[at + 1]) << 8);
+}
+
+std::uint32_t get32(const unsigned char* p, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | p[at + i];
+  return v;
+}
+
+int compare_bytes(std::string_view a, std::string_view b, std::size_t n) {
+  return n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
+}
+
+}  // namespace
+
+int max_keys_per_page(int key_width) {
+  const int e = 1022 / (key_width + 10);
+  return e % 2 == 1 ? e - 1 : e - 2;
+}
+
+// ---------------------------------------------------------------- KeyList
+
+void KeyList::reserve(std::size_t n) {
+  bytes_.reserve(n * static_cast<std::size_t>(width_));
+  records_.reserve(n);
+}
+
+void KeyList::add(std::string_view key, std::uint32_t record) {
+  const std::size_t w = static_cast<std::size_t>(width_);
+  const std::size_t take = std::min(key.size(), w);
+  bytes_.append(key.data(), take);
+  bytes_.append(w - take, ' ');
+  records_.push_back(record);
+}
+
+std::vector<std::uint32_t> KeyList::sorted_indices() const {
+  std::vector<std::uint32_t> order(records_.size());
+  std::iota(order.begin(), order.end(), 0u);
+  const std::size_t w = static_cast<std::size_t>(width_);
+  const char* base = bytes_.data();
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const int c = w == 0 ? 0 : std::memcmp(base + a * w, base + b * w, w);
+    if (c != 0) return c < 0;
+    if (records_[a] != records_[b]) return records_[a] < records_[b];
+    return a < b;
+  });
+  return order;
+}
+
+// -------------------------------------------------------------- OrderFile
+
+OrderFile::OrderFile(Services& services, std::string name, OrderShape shape, platform::File file)
+    : services_(services),
+      name_(std::move(name)),
+      shape_(std::move(shape)),
+      file_(std::move(file)),
+      max_keys_(max_keys_per_page(shape_.width)) {}
+
+OrderFile::~OrderFile() { close(); }
+
+std::unique_ptr<OrderFile> OrderFile::create(Services& services, const std::string& file_name,
+                                             OrderShape shape) {
+  shape.width = std::clamp(shape.width, 1, 256);
+  if (shape.type != 'N') shape.decimals = 0;
+  ErrorRecord error;
+  for (;;) {
+    int os_code = 0;
+    platform::File file = platform::File::create_exclusive(file_name, os_code);
+    if (file.is_open()) {
+      os_code = file.truncate(kOrderPageSize);
+      if (os_code == 0) {
+        return std::unique_ptr<OrderFile>(
+            new OrderFile(services, file_name, std::move(shape), std::move(file)));
+      }
+      file.close();
+    }
+    error.subsystem = "DBFNTX";
+    error.generic_code = 20;
+    error.subcode = 1006;
+    error.description = "Create error";
+    error.file_name = file_name;
+    error.os_code = os_code;
+    error.can_retry = true;
+    error.can_default = true;
+    if (services.errors.raise(error) != Choice::Retry) return nullptr;
+  }
+}
+
+void OrderFile::close() {
+  cursor_.clear();
+  cache_.clear();
+  dirty_.clear();
+  file_.close();
+}
+
+// ------------------------------------------------------------ page codec
+
+OrderFile::Page OrderFile::new_page() const {
+  Page p;
+  p.items.resize(1);
+  p.slots.resize(static_cast<std::size_t>(max_keys_) + 1);
+  std::iota(p.slots.begin(), p.slots.end(), std::uint16_t{0});
+  return p;
+}
+
+void OrderFile::encode(const Page& page, unsigned char* out) const {
+  std::memset(out, 0, kOrderPageSize);
+  const int m = max_keys_;
+  const std::size_t width = static_cast<std::size_t>(shape_.width);
+  const std::size_t item_size = width + 8;
+  const std::size_t base = 2 * static_cast<std::size_t>(m) + 4;
+  const int n = page.count();
+  put16(out, 0, static_cast<unsigned>(n));
+  for (int i = 0; i <= m; ++i) {
+    put16(out, 2 + 2 * static_cast<std::size_t>(i),
+          static_cast<unsigned>(base + page.slots[static_cast<std::size_t>(i)] * item_size));
+  }
+  for (int i = 0; i <= n; ++i) {
+    const Item& item = page.items[static_cast<std::size_t>(i)];
+    unsigned char* slot = out + base + page.slots[static_cast<std::size_t>(i)] * item_size;
+    put32(slot, 0, item.child);
+    if (i == n) break;  // the last-child entry carries only its child pointer
+    put32(slot, 4, item.record);
+    std::memcpy(slot + 8, item.key.data(), std::min(item.key.size(), width));
+  }
+}
+
+OrderFile::Page OrderFile::decode(std::uint32_t offset, const unsigned char* in) const {
+  const int m = max_keys_;
+  const std::size_t width = static_cast<std::size_t>(shape_.width);
+  const std::size_t item_size = width + 8;
+  const std::size_t base = 2 * static_cast<std::size_t>(m) + 4;
+  Page p = new_page();
+  p.offset = offset;
+  const int n = std::min(static_cast<int>(get16(in, 0)), m);
+  bool slots_ok = true;
+  for (int i = 0; i <= m; ++i) {
+    const std::size_t at = get16(in, 2 + 2 * static_cast<std::size_t>(i));
+    if (at < base || (at - base) % item_size != 0 || (at - base) / item_size > static_cast<std::size_t>(m)) {
+      slots_ok = false;
+      break;
+    }
+    p.slots[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>((at - base) / item_size);
+  }
+  if (!slots_ok) std::iota(p.slots.begin(), p.slots.end(), std::uint16_t{0});
+  p.items.resize(static_cast<std::size_t>(n) + 1);
+  for (int i = 0; i <= n; ++i) {
+    Item& item = p.items[static_cast<std::size_t>(i)];
+    const unsigned char* slot = in + base + p.slots[static_cast<std::size_t>(i)] * item_size;
+    item.child = get32(slot, 0);
+    if (i == n) break;
+    item.record = get32(slot, 4);
+    item.key.assign(reinterpret_cast<const char*>(slot + 8), width);
+  }
+  return p;
+}
+
+OrderFile::Page& OrderFile::page(std::uint32_t offset) {
+  auto it = cache_.find(offset);
+  if (it != cache_.end()) return it->second;
+  unsigned char buffer[kOrderPageSize];
+  const platform::IoResult r = file_.read_at(buffer, kOrderPageSize, offset);
+  if (r.bytes < kOrderPageSize) {
+    ErrorRecord error;
+    error.subsystem = "DBFNTX";
+    error.generic_code = 23;
+    error.subcode = 1010;
+    error.description = "Read error";
+    error.file_name = name_;
+    error.os_code = r.os_code;
+    services_.errors.raise(error);
+    std::memset(buffer + r.bytes, 0, kOrderPageSize - r.bytes);
+  }
+  return cache_.emplace(offset, decode(offset, buffer)).first->second;
+}
+
+void OrderFile::mark_dirty(Page& p) { dirty_.push_back(p.offset); }
+
+std::uint32_t OrderFile::allocate(Page p) {
+  const std::uint32_t offset = next_page_;
+  next_page_ += kOrderPageSize;
+  header_due_ = true;
+  p.offset = offset;
+  cache_.insert_or_assign(offset, std::move(p));
+  dirty_.push_back(offset);
+  return offset;
+}
+
+void OrderFile::raise_write_error(int os_code) {
+  ErrorRecord error;
+  error.subsystem = "DBFNTX";
+  error.generic_code = 24;
+  error.subcode = 1011;
+  error.description = "Write error";
+  error.file_name = name_;
+  error.os_code = os_code == 0 ? 112 : os_code;
+  services_.errors.raise(error);
+}
+
+void OrderFile::write_pages(const unsigned char* bytes, std::size_t pages, std::uint32_t offset) {
+  const platform::IoResult r = file_.write_at(bytes, pages * kOrderPageSize, offset);
+  if (r.os_code != 0 || r.bytes < pages * kOrderPageSize) raise_write_error(r.os_code);
+}
+
+void OrderFile::write_header() {
+  unsigned char h[kOrderPageSize] = {};
+  const int m = max_keys_;
+  put16(h, 0, 6);  // no condition, not partial, nothing further
+  put16(h, 2, version_);
+  put32(h, 4, root_);
+  put32(h, 8, 0);  // no free page
+  put16(h, 12, static_cast<unsigned>(shape_.width + 8));
+  put16(h, 14, static_cast<unsigned>(shape_.width));
+  put16(h, 16, static_cast<unsigned>(shape_.decimals));
+  put16(h, 18, static_cast<unsigned>(m));
+  put16(h, 20, static_cast<unsigned>(m / 2));
+  std::memcpy(h + 22, shape_.expression.data(), std::min<std::size_t>(shape_.expression.size(), 256));
+  // 278: unique 0, 280: descending 0, 282: no condition, 538: no order name.
+  write_pages(h, 1, 0);
+}
+
+void OrderFile::flush() {
+  std::sort(dirty_.begin(), dirty_.end());
+  dirty_.erase(std::unique(dirty_.begin(), dirty_.end()), dirty_.end());
+  std::vector<unsigned char> group;
+  std::size_t i = 0;
+  while (i < dirty_.size()) {
+    // A run of contiguous pages, at most one write group long.
+    std::size_t j = i + 1;
+    while (j < dirty_.size() && j - i < kWriteGroup &&
+           dirty_[j] == dirty_[j - 1] + kOrderPageSize) {
+      ++j;
+    }
+    group.assign((j - i) * kOrderPageSize, 0);
+    for (std::size_t k = i; k < j; ++k) encode(page(dirty_[k]), group.data() + (k - i) * kOrderPageSize);
+    write_pages(group.data(), j - i, dirty_[i]);
+    i = j;
+  }
+  dirty_.clear();
+  if (header_due_) {
+    header_due_ = false;
+    ++version_;
+    write_header();
+  }
+}
+
+void OrderFile::begin_change() {
+  cursor_.clear();
+  if (cache_.size() > kCacheLimit) cache_.clear();
+}
+
+// ---------------------------------------------------------- page editing
+
+// The entry takes the slot named right after the last-child entry; the item
+// offsets from pos up to the last-child entry move one place on.
+void OrderFile::insert_item(Page& p, int pos, Item item) const {
+  const std::size_t n = static_cast<std::size_t>(p.count());
+  const std::uint16_t slot = p.slots[n + 1];
+  p.slots.erase(p.slots.begin() + static_cast<std::ptrdiff_t>(n + 1));
+  p.slots.insert(p.slots.begin() + pos, slot);
+  p.items.insert(p.items.begin() + pos, std::move(item));
+}
+
+// The inverse of insert_item: the freed slot goes right after the last-child
+// entry, ready for the next insert.
+void OrderFile::erase_item(Page& p, int pos) const {
+  const std::size_t n = static_cast<std::size_t>(p.count());
+  const std::uint16_t slot = p.slots[static_cast<std::size_t>(pos)];
+  p.slots.erase(p.slots.begin() + pos);
+  p.slots.insert(p.slots.begin() + static_cast<std::ptrdiff_t>(n), slot);
+  p.items.erase(p.items.begin() + pos);
+}
+
+// Keeps the first keep keys; item keep becomes the last-child entry with the
+// child it had. The item offsets do not change.
+void OrderFile::truncate_items(Page& p, int keep) const {
+  p.items.resize(static_cast<std::size_t>(keep) + 1);
+  p.items.back().record = 0;
+  p.items.back().key.clear();
+}
+
+// Moves keys between two neighbours through their separator (item sep of the
+// parent) until left holds left_keys keys.
+void OrderFile::rebalance(Page& left, Page& right, Page& parent, int sep, int left_keys) {
+  const int l = left.count();
+  Item& s = parent.items[static_cast<std::size_t>(sep)];
+  if (l > left_keys) {
+    const int t = left_keys;
+    // Key t goes up; keys t+1..l-1 and then the separator go to the front of
+    // right, the separator with left's last child.
+    Item up = left.items[static_cast<std::size_t>(t)];
+    std::vector<Item> moving(left.items.begin() + t + 1, left.items.begin() + l);
+    moving.push_back(Item{left.items[static_cast<std::size_t>(l)].child, s.record, s.key});
+    truncate_items(left, t);
+    for (std::size_t i = 0; i < moving.size(); ++i) insert_item(right, static_cast<int>(i), std::move(moving[i]));
+    s.record = up.record;
+    s.key = std::move(up.key);
+  } else if (l < left_keys) {
+    const int k = left_keys - l;
+    // The separator comes down with left's last child, followed by the first
+    // k-1 keys of right; right's key k-1 goes up.
+    insert_item(left, l, Item{left.items[static_cast<std::size_t>(l)].child, s.record, s.key});
+    for (int i = 0; i < k - 1; ++i) insert_item(left, l + 1 + i, right.items[static_cast<std::size_t>(i)]);
+    const Item& up = right.items[static_cast<std::size_t>(k - 1)];
+    left.items.back().child = up.child;
+    s.record = up.record;
+    s.key = up.key;
+    for (int i = 0; i < k; ++i) erase_item(right, 0);
+  }
+  mark_dirty(left);
+  mark_dirty(right);
+  mark_dirty(parent);
+}
+
+// ----------------------------------------------------------------- build
+
+void OrderFile::build(const KeyList& keys) {
+  cursor_.clear();
+  cache_.clear();
+  dirty_.clear();
+  const int m = max_keys_;
+  std::vector<unsigned char> group(kWriteGroup * kOrderPageSize);
+  std::size_t group_pages = 0;
+  std::uint32_t group_start = 0;
+  auto flush_group = [&] {
+    if (group_pages > 0) write_pages(group.data(), group_pages, group_start);
+    group_pages = 0;
+  };
+  auto emit = [&](const Page& p) {
+    const std::uint32_t offset = next_page_;
+    next_page_ += kOrderPageSize;
+    if (group_pages == 0) group_start = offset;
+    encode(p, group.data() + group_pages * kOrderPageSize);
+    if (++group_pages == kWriteGroup) flush_group();
+    return offset;
+  };
+
+  bool marked = false;
+  if (keys.size() == 0) {
+    root_ = emit(new_page());
+  } else {
+    const std::vector<std::uint32_t> order = keys.sorted_indices();
+    std::vector<Page> levels;  // the open page of each level, leaves first
+    for (std::uint32_t index : order) {
+      std::uint32_t child = 0;
+      std::size_t level = 0;
+      // A full page is written and the pair is carried up as its separator.
+      while (level < levels.size() && levels[level].count() == m) {
+        levels[level].items.back().child = child;
+        child = emit(levels[level]);
+        levels[level] = new_page();
+        ++level;
+      }
+      if (level == levels.size()) levels.push_back(new_page());
+      Page& p = levels[level];
+      p.items.insert(p.items.end() - 1, Item{child, keys.record(index), std::string(keys.key(index))});
+    }
+    levels[0].items.back().child = 0;
+    std::uint32_t offset = 0;
+    for (std::size_t level = 0; level < levels.size(); ++level) {
+      offset = emit(levels[level]);
+      if (level + 1 < levels.size()) {
+        levels[level + 1].items.back().child = offset;
+        if (levels[level].count() < m / 2) marked = true;
+      }
+    }
+    root_ = offset;
+  }
+  flush_group();
+
+  if (marked) {
+    // The right edge: each last child that is less than half full takes keys
+    // from its left neighbour.
+    std::uint32_t at = root_;
+    for (;;) {
+      Page& p = page(at);
+      if (p.leaf()) break;
+      const int n = p.count();
+      if (n >= 1) {
+        Page& r = page(p.items[static_cast<std::size_t>(n)].child);
+        if (r.count() < m / 2) {
+          Page& f = page(p.items[static_cast<std::size_t>(n - 1)].child);
+          rebalance(f, r, p, n - 1, (f.count() + r.count() + 1) / 2);
+        }
+      }
+      at = p.items[static_cast<std::size_t>(n)].child;
+    }
+  }
+  header_due_ = true;
+  flush();
+}
+
+void OrderFile::rebuild(const KeyList& keys) {
+  cursor_.clear();
+  cache_.clear();
+  dirty_.clear();
+  const int os_code = file_.truncate(kOrderPageSize);
+  if (os_code != 0) raise_write_error(os_code);
+  version_ = 0;
+  next_page_ = kOrderPageSize;
+  build(keys);
+}
+
+// --------------------------------------------------------------- search
+
+template <typename Less>
+bool OrderFile::lower_bound(Path& path, Less less) {
+  path.clear();
+  std::uint32_t offset = root_;
+  for (;;) {
+    Page& p = page(offset);
+    int lo = 0;
+    int hi = p.count();
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (less(p.items[static_cast<std::size_t>(mid)])) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    path.emplace_back(offset, lo);
+    const std::uint32_t child = p.items[static_cast<std::size_t>(lo)].child;
+    if (child == 0 || path.size() > 64) break;
+    offset = child;
+  }
+  // Nothing in the leaf: the answer is the nearest ancestor's key.
+  while (!path.empty()) {
+    if (path.back().second < page(path.back().first).count()) return true;
+    path.pop_back();
+  }
+  return false;
+}
+
+const OrderFile::Item& OrderFile::at(const Path& path) {
+  return page(path.back().first).items[static_cast<std::size_t>(path.back().second)];
+}
+
+bool OrderFile::step_forward(Path& path) {
+  const std::uint32_t offset = path.back().first;
+  const int i = path.back().second;
+  Page& p = page(offset);
+  std::uint32_t child = p.items[static_cast<std::size_t>(i) + 1].child;
+  if (child != 0) {
+    // The leftmost key of the subtree after key i.
+    path.back().second = i + 1;
+    while (child != 0) {
+      path.emplace_back(child, 0);
+      child = page(child).items[0].child;
+    }
+    return page(path.back().first).count() > 0;
+  }
+  if (i + 1 < p.count()) {
+    path.back().second = i + 1;
+    return true;
+  }
+  path.pop_back();
+  while (!path.empty()) {
+    if (path.back().second < page(path.back().first).count()) return true;
+    path.pop_back();
+  }
+  return false;
+}
+
+bool OrderFile::step_back(Path& path) {
+  const std::uint32_t offset = path.back().first;
+  const int i = path.back().second;
+  std::uint32_t child = page(offset).items[static_cast<std::size_t>(i)].child;
+  if (child != 0) {
+    // The rightmost key of the subtree before key i.
+    for (;;) {
+      Page& q = page(child);
+      const int n = q.count();
+      const std::uint32_t next = q.items[static_cast<std::size_t>(n)].child;
+      if (next == 0) {
+        path.emplace_back(child, n - 1);
+        return n > 0;
+      }
+      path.emplace_back(child, n);
+      child = next;
+    }
+  }
+  if (i > 0) {
+    path.back().second = i - 1;
+    return true;
+  }
+  path.pop_back();
+  while (!path.empty()) {
+    if (path.back().second > 0) {
+      --path.back().second;
+      return true;
+    }
+    path.pop_back();
+  }
+  return false;
+}
+
+bool OrderFile::find_entry(Path& path, std::string_view key, std::uint32_t record) {
+  const std::size_t w = static_cast<std::size_t>(shape_.width);
+  // Equal keys mostly stand in record order: try that first.
+  if (lower_bound(path, [&](const Item& item) {
+        const int c = compare_bytes(item.key, key, w);
+        return c < 0 || (c == 0 && item.record < record);
+      })) {
+    const Item& hit = at(path);
+    if (hit.record == record && compare_bytes(hit.key, key, w) == 0) return true;
+  }
+  // Otherwise pass the equal keys from the first one.
+  if (!lower_bound(path, [&](const Item& item) { return compare_bytes(item.key, key, w) < 0; })) {
+    return false;
+  }
+  for (;;) {
+    const Item& item = at(path);
+    if (compare_bytes(item.key, key, w) != 0) return false;
+    if (item.record == record) return true;
+    if (!step_forward(path)) return false;
+  }
+}
+
+// ------------------------------------------------------------ navigation
+
+std::optional<std::uint32_t> OrderFile::first() {
+  begin_change();
+  std::uint32_t offset = root_;
+  for (;;) {
+    cursor_.emplace_back(offset, 0);
+    const std::uint32_t child = page(offset).items[0].child;
+    if (child == 0) break;
+    offset = child;
+  }
+  if (page(offset).count() == 0) {
+    cursor_.clear();
+    return std::nullopt;
+  }
+  return at(cursor_).record;
+}
+
+std::optional<std::uint32_t> OrderFile::last() {
+  begin_change();
+  std::uint32_t offset = root_;
+  for (;;) {
+    const Page& p = page(offset);
+    const int n = p.count();
+    const std::uint32_t child = p.items[static_cast<std::size_t>(n)].child;
+    if (child == 0) {
+      if (n == 0) {
+        cursor_.clear();
+        return std::nullopt;
+      }
+      cursor_.emplace_back(offset, n - 1);
+      return at(cursor_).record;
+    }
+    cursor_.emplace_back(offset, n);
+    offset = child;
+  }
+}
+
+bool OrderFile::locate(std::string_view key, std::uint32_t record) {
+  begin_change();
+  const std::size_t w = static_cast<std::size_t>(shape_.width);
+  std::string text(key.substr(0, std::min(key.size(), w)));
+  text.resize(w, ' ');
+  if (!find_entry(cursor_, text, record)) {
+    cursor_.clear();
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::uint32_t> OrderFile::cursor_record() const {
+  if (cursor_.empty()) return std::nullopt;
+  auto it = cache_.find(cursor_.back().first);
+  if (it == cache_.end()) {
+    // The page left the cache; the caller locates again.
+    return std::nullopt;
+  }
+  return it->second.items[static_cast<std::size_t>(cursor_.back().second)].record;
+}
+
+std::optional<std::uint32_t> OrderFile::next() {
+  if (cursor_.empty()) return std::nullopt;
+  if (cache_.size() > kCacheLimit) cache_.clear();
+  if (!step_forward(cursor_)) {
+    cursor_.clear();
+    return std::nullopt;
+  }
+  return at(cursor_).record;
+}
+
+std::optional<std::uint32_t> OrderFile::previous() {
+  if (cursor_.empty()) return std::nullopt;
+  if (cache_.size() > kCacheLimit) cache_.clear();
+  if (!step_back(cursor_)) {
+    // Before the first key: the cursor stays on the first key.
+    first();
+    return std::nullopt;
+  }
+  return at(cursor_).record;
+}
+
+SeekResult OrderFile::seek(std::string_view text) {
+  begin_change();
+  const std::size_t l = std::min(text.size(), static_cast<std::size_t>(shape_.width));
+  const std::string_view sought = text.substr(0, l);
+  SeekResult result;
+  if (lower_bound(cursor_, [&](const Item& item) { return compare_bytes(item.key, sought, l) < 0; })) {
+    const Item& hit = at(cursor_);
+    if (compare_bytes(hit.key, sought, l) == 0) {
+      result.found = true;
+      result.record = hit.record;
+      return result;
+    }
+  }
+  cursor_.clear();
+  return result;
+}
+
+// --------------------------------------------------------------- changes
+
+void OrderFile::insert(std::string_view key, std::uint32_t record) {
+  begin_change();
+  insert_entry(key, record);
+  flush();
+}
+
+bool OrderFile::remove(std::string_view key, std::uint32_t record) {
+  begin_change();
+  const bool removed = remove_entry(key, record);
+  flush();
+  return removed;
+}
+
+void OrderFile::change(std::string_view old_key, std::string_view new_key, std::uint32_t record) {
+  begin_change();
+  if (!remove_entry(old_key, record)) {
+    // The entry is not under the key noted for it: find it by its record
+    // number, so that the record never stands in the order twice.
+    Path path;
+    std::string found_key;
+    std::uint32_t offset = root_;
+    for (;;) {
+      path.emplace_back(offset, 0);
+      const std::uint32_t child = page(offset).items[0].child;
+      if (child == 0) break;
+      offset = child;
+    }
+    bool any = page(offset).count() > 0;
+    while (any) {
+      const Item& item = at(path);
+      if (item.record == record) {
+        found_key = item.key;
+        break;
+      }
+      any = step_forward(path);
+    }
+    if (any) remove_entry(found_key, record);
+  }
+  insert_entry(new_key, record);
+  flush();
+}
+
+void OrderFile::insert_entry(std::string_view key_in, std::uint32_t record) {
+  const int m = max_keys_;
+  const std::size_t w = static_cast<std::size_t>(shape_.width);
+  std::string key(key_in.substr(0, std::min(key_in.size(), w)));
+  key.resize(w, ' ');
+
+  // The place after every equal key, down to a leaf.
+  Path path;
+  std::uint32_t offset = root_;
+  for (;;) {
+    Page& p = page(offset);
+    int lo = 0;
+    int hi = p.count();
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (compare_bytes(p.items[static_cast<std::size_t>(mid)].key, key, w) <= 0) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    path.emplace_back(offset, lo);
+    const std::uint32_t child = p.items[static_cast<std::size_t>(lo)].child;
+    if (child == 0 || path.size() > 64) break;
+    offset = child;
+  }
+
+  Item entry{0, record, std::move(key)};
+  for (std::size_t level = path.size() - 1;; --level) {
+    Page& p = page(path[level].first);
+    const int pos = path[level].second;
+    if (p.count() < m) {
+      insert_item(p, pos, std::move(entry));
+      mark_dirty(p);
+      return;
+    }
+    if (level > 0) {
+      // A full page first shares with a neighbour under the same parent.
+      Page& parent = page(path[level - 1].first);
+      const int j = path[level - 1].second;
+      const bool has_right = j < parent.count();
+      Page& neighbour = page(parent.items[static_cast<std::size_t>(has_right ? j + 1 : j - 1)].child);
+      if (p.count() + neighbour.count() <= 2 * m - 2) {
+        Page& left = has_right ? p : neighbour;
+        Page& right = has_right ? neighbour : p;
+        const int sep = has_right ? j : j - 1;
+        const int combined = has_right ? pos : left.count() + 1 + pos;
+        const int left_keys = (left.count() + right.count() + 1) / 2;
+        rebalance(left, right, parent, sep, left_keys);
+        if (combined <= left_keys) {
+          insert_item(left, combined, std::move(entry));
+        } else {
+          insert_item(right, combined - left_keys - 1, std::move(entry));
+        }
+        return;
+      }
+    }
+    // Split: of the M + 1 entries the first M/2 go to a new page, the next one
+    // is carried up with the new page as its child, the rest stay here.
+    const int half = m / 2;
+    std::vector<Item> all(p.items.begin(), p.items.end() - 1);
+    all.insert(all.begin() + pos, entry);
+    Page fresh = new_page();
+    fresh.items.assign(all.begin(), all.begin() + half);
+    fresh.items.push_back(Item{all[static_cast<std::size_t>(half)].child, 0, {}});
+    Item separator = all[static_cast<std::size_t>(half)];
+    if (pos > half) {
+      for (int i = 0; i <= half; ++i) erase_item(p, 0);
+      insert_item(p, pos - half - 1, std::move(entry));
+    } else {
+      for (int i = 0; i < half; ++i) erase_item(p, 0);
+    }
+    mark_dirty(p);
+    const std::uint32_t old_offset = p.offset;
+    separator.child = allocate(std::move(fresh));
+    if (level == 0) {
+      // The root split: a new root holds only the separator.
+      Page top = new_page();
+      top.items.insert(top.items.begin(), std::move(separator));
+      top.items.back().child = old_offset;
+      root_ = allocate(std::move(top));
+      return;
+    }
+    // The separator goes into the parent where p was.
+    entry = std::move(separator);
+  }
+}
+
+bool OrderFile::remove_entry(std::string_view key_in, std::uint32_t record) {
+  const std::size_t w = static_cast<std::size_t>(shape_.width);
+  std::string key(key_in.substr(0, std::min(key_in.size(), w)));
+  key.resize(w, ' ');
+  Path path;
+  if (!find_entry(path, key, record)) return false;
+  Page& p = page(path.back().first);
+  const int i = path.back().second;
+  if (!p.leaf()) {
+    // A key in an inner page is replaced by the last key before it, which
+    // always lies in a leaf; that one is removed from its leaf.
+    std::uint32_t child = p.items[static_cast<std::size_t>(i)].child;
+    for (;;) {
+      Page& q = page(child);
+      const int n = q.count();
+      const std::uint32_t next = q.items[static_cast<std::size_t>(n)].child;
+      if (next == 0) {
+        path.emplace_back(child, n - 1);
+        break;
+      }
+      path.emplace_back(child, n);
+      child = next;
+    }
+    Page& leaf = page(path.back().first);
+    const int li = path.back().second;
+    if (li < 0) return false;  // an empty leaf under an inner page: not a tree we wrote
+    p.items[static_cast<std::size_t>(i)].record = leaf.items[static_cast<std::size_t>(li)].record;
+    p.items[static_cast<std::size_t>(i)].key = leaf.items[static_cast<std::size_t>(li)].key;
+    mark_dirty(p);
+    erase_item(leaf, li);
+    mark_dirty(leaf);
+  } else {
+    erase_item(p, i);
+    mark_dirty(p);
+  }
+  fix_underflow(path);
+  return true;
+}
+
+// After a key left a leaf: every page but the root keeps at least M/2 keys,
+// by taking keys from a neighbour that has more, else by merging with it.
+void OrderFile::fix_underflow(Path& path) {
+  const int min = max_keys_ / 2;
+  for (std::size_t level = path.size() - 1; level > 0; --level) {
+    Page& x = page(path[level].first);
+    if (x.count() >= min) return;
+    Page& parent = page(path[level - 1].first);
+    const int j = path[level - 1].second;
+    Page* left = j > 0 ? &page(parent.items[static_cast<std::size_t>(j - 1)].child) : nullptr;
+    Page* right = j < parent.count() ? &page(parent.items[static_cast<std::size_t>(j + 1)].child) : nullptr;
+    if (left && left->count() > min) {
+      rebalance(*left, x, parent, j - 1, (left->count() + x.count() + 1) / 2);
+      return;
+    }
+    if (right && right->count() > min) {
+      rebalance(x, *right, parent, j, (x.count() + right->count() + 1) / 2);
+      return;
+    }
+    // Merge x with a neighbour and the separator between them; the right one
+    // of the two is no longer referenced.
+    Page& into = left ? *left : x;
+    Page& from = left ? x : *right;
+    const int sep = left ? j - 1 : j;
+    const int l = into.count();
+    const int r = from.count();
+    Item& s = parent.items[static_cast<std::size_t>(sep)];
+    insert_item(into, l, Item{into.items[static_cast<std::size_t>(l)].child, s.record, s.key});
+    for (int i = 0; i < r; ++i) insert_item(into, l + 1 + i, from.items[static_cast<std::size_t>(i)]);
+    into.items.back().child = from.items[static_cast<std::size_t>(r)].child;
+    parent.items[static_cast<std::size_t>(sep) + 1].child = into.offset;
+    erase_item(parent, sep);
+    mark_dirty(into);
+    mark_dirty(parent);
+  }
+  Page& top = page(root_);
+  if (top.count() == 0 && !top.leaf()) {
+    root_ = top.items[0].child;
+    header_due_ = true;
+  }
+}
+
+}  // namespace zolm::store

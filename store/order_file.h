@@ -1,0 +1,188 @@
+// An index order file (.ntx): a B-tree of fixed-width key texts with record
+// numbers, in 1024-byte pages behind a 1024-byte header.
+//
+// This layer knows nothing of tables: it takes key texts (exactly the key
+// width in bytes) and record numbers. Keys are ordered bytewise; equal keys
+// keep the order in which they entered (the build takes them in record-number
+// order, an insert goes after every equal key).
+//
+// Page layout: n (2 bytes), the item offsets of slots 0..M (2 bytes each),
+// then M + 1 item slots of L + 8 bytes (child page offset, record number, key
+// text). Items 0..n-1 are the keys in order; item n carries only the last child
+// pointer. Bytes that carry no meaning are written as zeros.
+//
+// A cursor (the page path down to a key) is kept between calls, so that
+// walking the order step by step costs O(1) amortised per step; any change of
+// the tree drops it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/services.h"
+#include "platform/file.h"
+
+namespace zolm::store {
+
+constexpr std::uint32_t kOrderPageSize = 1024;
+
+// M, the most keys a page holds for key width L (always even; 2 for L = 256).
+int max_keys_per_page(int key_width);
+
+// Key texts paired with record numbers, the input of a build. Memory is the
+// key bytes plus 8 bytes per key.
+class KeyList {
+ public:
+  explicit KeyList(int key_width) : width_(key_width) {}
+  void reserve(std::size_t n);
+  // key is cut or padded with blanks to the key width.
+  void add(std::string_view key, std::uint32_t record);
+  std::size_t size() const { return records_.size(); }
+  int width() const { return width_; }
+  std::string_view key(std::size_t i) const {
+    return std::string_view(bytes_).substr(i * static_cast<std::size_t>(width_),
+                                           static_cast<std::size_t>(width_));
+  }
+  std::uint32_t record(std::size_t i) const { return records_[i]; }
+  // Indices in key order; equal keys in ascending record number.
+  std::vector<std::uint32_t> sorted_indices() const;
+
+ private:
+  int width_;
+  std::string bytes_;
+  std::vector<std::uint32_t> records_;
+};
+
+// How an order is shaped: fixed at creation, the first three written into
+// the header.
+struct OrderShape {
+  std::string expression;  // kept byte for byte, at most 256 bytes written
+  char type = 'C';         // 'C' or 'N'
+  int width = 1;           // key width L, 1..256
+  int decimals = 0;        // key decimals D
+};
+
+struct SeekResult {
+  bool found = false;
+  std::uint32_t record = 0;  // 0: no key at or after the text
+};
+
+class OrderFile {
+ public:
+  // Creates the file, replacing an existing one, cut to the header page
+  // (version 0). A failure raises DBFNTX/1006 "Create error" (Quit, Retry,
+  // Default); returns nullptr after Default.
+  static std::unique_ptr<OrderFile> create(Services& services, const std::string& file_name,
+                                           OrderShape shape);
+  ~OrderFile();  // closes the file (it stays on disk)
+  OrderFile(const OrderFile&) = delete;
+  OrderFile& operator=(const OrderFile&) = delete;
+
+  // Writes the whole tree bottom-up from the keys, then the header (version
+  // + 1). Called once on a fresh file; rebuild() starts over.
+  void build(const KeyList& keys);
+  // Cuts the file to its header page, version 0, and builds again.
+  void rebuild(const KeyList& keys);
+
+  // Inserts after every equal key. Writes the pages it changed, and the
+  // header (version + 1, root) when it wrote a new page.
+  void insert(std::string_view key, std::uint32_t record);
+  // Removes the entry (key, record); false when it is not in the order.
+  bool remove(std::string_view key, std::uint32_t record);
+  // Moves the entry of a record from its old key to its new key (remove and
+  // insert, one header write at the end).
+  void change(std::string_view old_key, std::string_view new_key, std::uint32_t record);
+
+  // Navigation; each leaves the cursor on the key it returns.
+  std::optional<std::uint32_t> first();
+  std::optional<std::uint32_t> last();
+  // Puts the cursor on the entry (key, record); false when it is not there.
+  bool locate(std::string_view key, std::uint32_t record);
+  // The record the cursor stands on, when it is valid.
+  std::optional<std::uint32_t> cursor_record() const;
+  // From the cursor (which must be valid): the next / previous key's record.
+  // At the end the cursor is dropped.
+  std::optional<std::uint32_t> next();
+  std::optional<std::uint32_t> previous();
+  // First key whose first l bytes (l = the text's length, cut to the key
+  // width) are >= the text; found when they are equal.
+  SeekResult seek(std::string_view text);
+
+  void close();
+  bool is_open() const { return file_.is_open(); }
+
+  const std::string& file_name() const { return name_; }
+  const OrderShape& shape() const { return shape_; }
+  int max_keys() const { return max_keys_; }
+  std::uint16_t version() const { return version_; }
+  std::uint32_t root() const { return root_; }
+
+ private:
+  struct Item {
+    std::uint32_t child = 0;
+    std::uint32_t record = 0;
+    std::string key;
+  };
+  struct Page {
+    std::uint32_t offset = 0;
+    std::vector<Item> items;       // n keys + the last-child entry
+    std::vector<std::uint16_t> slots;  // slots[i]: physical slot of item i (M + 1)
+    int count() const { return static_cast<int>(items.size()) - 1; }
+    bool leaf() const { return items[0].child == 0; }
+  };
+  // A path from the root: for each page the index of the child taken; the
+  // last element names the key the cursor is on.
+  using Path = std::vector<std::pair<std::uint32_t, int>>;
+
+  OrderFile(Services& services, std::string name, OrderShape shape, platform::File file);
+
+  Page new_page() const;
+  void encode(const Page& page, unsigned char* out) const;
+  Page decode(std::uint32_t offset, const unsigned char* in) const;
+  Page& page(std::uint32_t offset);
+  void mark_dirty(Page& page);
+  std::uint32_t allocate(Page page);
+  void write_pages(const unsigned char* bytes, std::size_t pages, std::uint32_t offset);
+  void write_header();
+  void flush();
+  void begin_change();
+  void raise_write_error(int os_code);
+
+  void insert_item(Page& p, int pos, Item item) const;
+  void erase_item(Page& p, int pos) const;
+  void truncate_items(Page& p, int keep) const;
+  void rebalance(Page& left, Page& right, Page& parent, int sep, int left_keys);
+
+  void insert_entry(std::string_view key, std::uint32_t record);
+  bool remove_entry(std::string_view key, std::uint32_t record);
+  void fix_underflow(Path& path);
+
+  template <typename Less>
+  bool lower_bound(Path& path, Less less);
+  bool find_entry(Path& path, std::string_view key, std::uint32_t record);
+  bool step_forward(Path& path);
+  bool step_back(Path& path);
+  const Item& at(const Path& path);
+
+  Services& services_;
+  std::string name_;
+  OrderShape shape_;
+  platform::File file_;
+  int max_keys_;
+  std::uint16_t version_ = 0;
+  std::uint32_t root_ = 0;
+  std::uint32_t next_page_ = kOrderPageSize;
+  bool header_due_ = false;  // a new page or a new root since the header was written
+
+  std::unordered_map<std::uint32_t, Page> cache_;
+  std::vector<std::uint32_t> dirty_;
+  Path cursor_;  // empty: no valid cursor
+};
+
+}  // namespace zolm::store
