@@ -21,6 +21,7 @@ constexpr std::size_t kDescriptorSize = 32;
 // Record buffers: sequential reads fetch up to this many bytes at once, and
 // committed records gather up to this many bytes before one write.
 constexpr std::size_t kBufferBytes = 128 * 1024;
+constexpr std::uint32_t kScanStep = 8;
 constexpr std::uint32_t kMaxCount = std::numeric_limits<std::uint32_t>::max() - 1;
 
 std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
@@ -137,6 +138,16 @@ struct TableFile::Impl {
       std::memcpy(&out[(n - out_first) * rl], bytes, rl);
       return;
     }
+    // A record a little ahead of the gathered ones: the records in between
+    // are taken from the read-ahead (the bytes the file holds anyway), so a
+    // scan that changes every few records still writes in large pieces.
+    if (out_count && n > out_first + out_count && n - out_first < buffer_records() && cache_count &&
+        out_first + out_count >= cache_first && n <= cache_first + cache_count) {
+      for (std::uint32_t gap = out_first + out_count; gap < n; ++gap) {
+        std::memcpy(&out[out_count * rl], &cache[(gap - cache_first) * rl], rl);
+        ++out_count;
+      }
+    }
     if (!(out_count && n == out_first + out_count && out_count < buffer_records())) {
       flush();
       out_first = n;
@@ -157,7 +168,11 @@ struct TableFile::Impl {
     }
     if (!(cache_count && n >= cache_first && n - cache_first < cache_count)) {
       std::uint32_t want = 1;
-      if (sequential || n == last_read + 1) want = std::min(buffer_records(), count - n + 1);
+      // Reading forward in small steps is a scan: fetch ahead. Jumps (an
+      // order's sequence, a go to) read the one record.
+      if (sequential || (n > last_read && n - last_read <= kScanStep)) {
+        want = std::min(buffer_records(), count - n + 1);
+      }
       if (out_count && out_first < n + want && n < out_first + out_count) flush();
       if (cache.size() < static_cast<std::size_t>(want) * rl) cache.resize(static_cast<std::size_t>(want) * rl);
       cache_count = 0;

@@ -213,6 +213,25 @@ TEST(TableFileBuffers, ScatteredReadsAndWritesMatchAModel) {
     if (i < 8) break;
   }
   for (std::uint32_t i = 1; i <= n; ++i) check(i);
+  // A forward scan that changes every few records, reading the others.
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    table->go_to(i);
+    if (i % 3 == 0 || i % 11 == 0) {
+      model[i] = static_cast<int>((i * 7) % 9000);
+      table->write_field(3, Value::of_whole(model[i]));
+    } else {
+      ASSERT_EQ(table->read_field(3).whole, model[i]) << "record " << i;
+    }
+  }
+  for (std::uint32_t i = 2; i <= n; i += 3) {
+    table->go_to(i);
+    table->mark_deleted();
+  }
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    table->go_to(i);
+    ASSERT_EQ(table->is_deleted(), i % 3 == 2) << "record " << i;
+    check(i);
+  }
   for (std::uint32_t i = 3; i <= n; i += 1013) {
     table->go_to(i);
     table->read_field(3);

@@ -1,14 +1,12 @@
 // Opening, creating and failing: how the record count and record length are
 // found, the corruption checks, the open, create and write errors.
-#include <csignal>
 #include <filesystem>
-
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/file.h"
 #include "store/table_file.h"
+#include "support/file_size_limit.h"
 #include "support/scripted_errors.h"
 #include "support/table_fixtures.h"
 #include "support/temp_dir.h"
@@ -256,33 +254,13 @@ TEST(TableFileCreate, StructuresTheOpenWouldMisreadAreRefused) {
   EXPECT_EQ(table->fields()[0].width, 65534);
 }
 
-// A full disk, made by a file size limit: the write error offers Quit only.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
-  void (*old_handler_)(int) = nullptr;
-};
-
 TEST(TableFileWrite, AFullDiskRaisesTheWriteErrorWithQuitOnly) {
   test::TempDir dir;
   test::TestServices s;
   auto table = TableFile::create(s.services, "au", test::au_fields());
   ASSERT_TRUE(table);
   {
-    FileSizeLimit limit(20000);
+    test::FileSizeLimit limit(20000);
     EXPECT_THROW(
         {
           for (int i = 0; i < 1000; ++i) {
@@ -305,6 +283,49 @@ TEST(TableFileWrite, AFullDiskRaisesTheWriteErrorWithQuitOnly) {
   EXPECT_EQ(s.errors.quits, 1);
   table.reset();  // the destructor keeps quiet
   EXPECT_EQ(s.errors.raised.size(), 1u);
+}
+
+TEST(TableFileRead, ARecordMissingFromTheFileRaisesTheReadErrorWithQuitOnly) {
+  test::TempDir dir;
+  test::TestServices s;
+  make_au(s, 3);
+  auto table = TableFile::open(s.services, "au");
+  ASSERT_TRUE(table);
+  // Someone cuts the file behind the table's back.
+  std::filesystem::resize_file("au.dbf", 130 + 93);
+  table->go_to(3);
+  EXPECT_THROW(table->read_field(1), RunStop);
+  ASSERT_EQ(s.errors.codes(), std::vector<std::string>{"DBFNTX/1010"});
+  EXPECT_EQ(s.errors.raised[0].description, "Read error");
+  EXPECT_EQ(s.errors.raised[0].generic_code, 23);
+  EXPECT_FALSE(s.errors.raised[0].can_retry);
+  EXPECT_FALSE(s.errors.raised[0].can_default);
+}
+
+TEST(MemoFileWrite, AFullDiskRaisesTheWriteErrorAndKeepsTheOldText) {
+  test::TempDir dir;
+  test::TestServices s;
+  auto table = TableFile::create(s.services, "core", {{"AB", 'M', 10, 0}});
+  ASSERT_TRUE(table);
+  table->append_blank();
+  table->write_field(1, Value::of_text("old text"));
+  std::string memo_before = test::read_file("core.dbt");
+  {
+    test::FileSizeLimit limit(4000);
+    table->write_field(1, Value::of_text(std::string(5000, 'x')));
+  }
+  ASSERT_EQ(s.errors.codes(), std::vector<std::string>{"DBFNTX/1011"});
+  const ErrorRecord& e = s.errors.raised[0];
+  EXPECT_EQ(e.file_name, "core.dbt");
+  EXPECT_EQ(e.os_code, 112);
+  EXPECT_FALSE(e.can_retry);
+  EXPECT_TRUE(e.can_default);
+  EXPECT_EQ(table->read_field(1).text, "old text");
+  // The header was not rewritten: the next store goes to the same block.
+  EXPECT_EQ(test::read_file("core.dbt").substr(0, 512), memo_before.substr(0, 512));
+  table->write_field(1, Value::of_text("new"));
+  EXPECT_EQ(table->field_bytes(1), "         2");
+  EXPECT_EQ(table->read_field(1).text, "new");
 }
 
 }  // namespace
