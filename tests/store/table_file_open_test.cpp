@@ -21,7 +21,7 @@ std::string make_au(test::TestServices& s, int records = 3) {
   auto table = TableFile::create(s.services, "au", test::au_fields());
   for (int i = 1; i <= records; ++i) {
     table->append_blank();
-    table->write_field(1, Value::of_text("n" + std::to_string(i)));
+    table->write_field(1, Value::of_text(std::string(1, 'n').append(std::to_string(i))));
     table->write_field(3, Value::of_whole(i));
   }
   table->close();
