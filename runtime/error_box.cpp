@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/key_codes.h"
 #include "runtime/error_box_layout.h"
 
 namespace zolm {
@@ -108,21 +109,21 @@ int show_once(BoxConsole& console, const ErrorBoxLayout& box,
   for (;;) {
     int key = console.read_key_or_mouse();
     switch (key) {
-      case kKeyRight:
-      case kKeyTab:
+      case keys::right:
+      case keys::tab:
         current = (current + 1) % count;
         break;
-      case kKeyLeft:
-      case kKeyShiftTab:
+      case keys::left:
+      case keys::shift_tab:
         current = (current + count - 1) % count;
         break;
-      case kKeyEnter:
-      case kKeySpace:
+      case keys::enter:
+      case 32:  // Space
         return static_cast<int>(current);
-      case kKeyEsc:
+      case keys::esc:
         return -1;
-      case kMouseLeftDown:
-      case kMouseLeftDouble:
+      case keys::left_down:
+      case keys::left_double:
         if (console.mouse_row() == box.button_row) {
           int c = console.mouse_column();
           for (std::size_t i = 0; i < count; ++i) {

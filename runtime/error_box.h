@@ -20,17 +20,6 @@ inline constexpr unsigned char kFrameBottomRight = 0xD9;
 inline constexpr unsigned char kFrameHorizontal = 0xC4;
 inline constexpr unsigned char kFrameVertical = 0xB3;
 
-// Key and mouse codes the box acts on.
-inline constexpr int kKeyRight = 4;
-inline constexpr int kKeyTab = 9;
-inline constexpr int kKeyEnter = 13;
-inline constexpr int kKeyLeft = 19;
-inline constexpr int kKeyEsc = 27;
-inline constexpr int kKeySpace = 32;
-inline constexpr int kKeyShiftTab = 271;
-inline constexpr int kMouseLeftDown = 1002;
-inline constexpr int kMouseLeftDouble = 1006;
-
 struct BoxCell {
   unsigned char ch = ' ';
   unsigned char attr = 0;

@@ -1,0 +1,142 @@
+// The error report on the run's own screen and keyboard (memory console).
+#include <gtest/gtest.h>
+
+#include "platform/key_codes.h"
+#include "runtime/run_context.h"
+
+namespace zolm {
+namespace {
+
+using platform::Cell;
+using platform::MemoryConsole;
+
+// Looks at what the console shows each time the box waits for a key.
+class Recording final : public BoxConsole {
+ public:
+  Recording(BoxConsole& inner, const MemoryConsole& shown) : inner_(inner), shown_(shown) {}
+  std::vector<std::vector<Cell>> seen;
+  std::vector<bool> cursor_shown;
+
+  int rows() const override { return inner_.rows(); }
+  int columns() const override { return inner_.columns(); }
+  BoxCell cell(int r, int c) const override { return inner_.cell(r, c); }
+  void put(int r, int c, BoxCell cell) override { inner_.put(r, c, cell); }
+  void save_and_hide_cursor() override { inner_.save_and_hide_cursor(); }
+  void restore_cursor() override { inner_.restore_cursor(); }
+  void show() override { inner_.show(); }
+  int read_key_or_mouse() override {
+    std::vector<Cell> screen;
+    for (int r = 0; r < shown_.rows(); ++r)
+      for (int c = 0; c < shown_.cols(); ++c) screen.push_back(shown_.shown(r, c));
+    seen.push_back(screen);
+    cursor_shown.push_back(shown_.shown_cursor_visible());
+    return inner_.read_key_or_mouse();
+  }
+  int mouse_row() const override { return inner_.mouse_row(); }
+  int mouse_column() const override { return inner_.mouse_column(); }
+
+ private:
+  BoxConsole& inner_;
+  const MemoryConsole& shown_;
+};
+
+struct TestRun {
+  MemoryConsole* console;
+  std::unique_ptr<RunContext> ctx;
+  TestRun() {
+    auto backend = std::make_unique<MemoryConsole>(25, 80);
+    console = backend.get();
+    ctx = std::make_unique<RunContext>(std::move(backend));
+    ctx->screen.positioned_output(11, 0, std::string(80, '#'));
+    ctx->screen.positioned_output(13, 0, std::string(80, '='));
+    ctx->screen.set_cursor(20, 5);
+  }
+};
+
+TEST(ErrorReportOnScreen, DrawsOnTheConsoleAndLeavesItAsItWas) {
+  TestRun run;
+  Recording recording(run.ctx->box_console, *run.console);
+  ErrorReport report(recording, run.ctx->frames);
+  std::vector<Cell> before;
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 80; ++c) before.push_back(run.console->shown(r, c));
+
+  run.console->push_key(keys::tab);
+  run.console->push_key(keys::enter);
+  ErrorRecord error{"DBFNTX", 24, 1011, "", "abcdefghij.dbt", "", 0, false, true, 0};
+  EXPECT_EQ(report.raise(error), Choice::Default);
+
+  ASSERT_EQ(recording.seen.size(), 2u);
+  auto at = [&](std::size_t i, int r, int c) { return recording.seen[i][r * 80 + c]; };
+  EXPECT_EQ(at(0, 10, 13), (Cell{0xDA, 0x4F}));
+  EXPECT_EQ(at(0, 14, 66), (Cell{0xD9, 0x4F}));
+  EXPECT_EQ(at(0, 11, 17), (Cell{'E', 0x4F}));
+  EXPECT_EQ(at(0, 13, 32), (Cell{'Q', 0x1F}));
+  EXPECT_EQ(at(0, 13, 40), (Cell{'D', 0x4F}));
+  EXPECT_EQ(at(1, 13, 32), (Cell{'Q', 0x4F}));
+  EXPECT_EQ(at(1, 13, 40), (Cell{'D', 0x1F}));
+  EXPECT_EQ(at(0, 11, 12), (Cell{'#', 0x07}));
+  EXPECT_FALSE(recording.cursor_shown[0]);
+
+  std::vector<Cell> after;
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 80; ++c) after.push_back(run.console->shown(r, c));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(run.ctx->screen.cursor_row(), 20);
+  EXPECT_EQ(run.ctx->screen.cursor_col(), 5);
+  EXPECT_TRUE(run.console->shown_cursor_visible());
+  EXPECT_EQ(run.console->shown_cursor_row(), 20);
+}
+
+TEST(ErrorReportOnScreen, TheRunsHandlerAnswersKeysAndClicks) {
+  struct Case {
+    const char* name;
+    std::vector<platform::InputEvent> input;
+    Choice choice;
+  };
+  // "Error TERM/2013  Create error: wc10.vec" over "(DOS Error 5)":
+  // inner width 39, left 18, buttons at 26, 34, 43 on row 13.
+  const Case cases[] = {
+      {"r", {{'r', 0, 0}}, Choice::Retry},
+      {"d", {{'d', 0, 0}}, Choice::Default},
+      {"click on Retry", {{keys::left_down, 13, 35}}, Choice::Retry},
+      {"click on Default", {{keys::left_down, 13, 44}}, Choice::Default},
+      {"click on a blank then Ctrl+D and Enter", {{keys::left_down, 13, 34}, {4, 0, 0}, {13, 0, 0}},
+       Choice::Retry},
+      {"typed ahead and queued", {{'x', 0, 0}, {'D', 0, 0}}, Choice::Default},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestRun run;
+    for (const auto& e : c.input) {
+      if (keys::is_mouse(e.code)) {
+        run.console->push_mouse(e.code, e.row, e.col);
+      } else {
+        run.console->push_key(e.code);
+      }
+    }
+    ErrorRecord error{"TERM", 20, 2013, "", "wc10.vec", "", 5, true, true, 0};
+    EXPECT_EQ(run.ctx->errors->raise(error), c.choice);
+    EXPECT_EQ(run.console->pending_input(), 0u);
+  }
+}
+
+TEST(ErrorReportOnScreen, ACancelKeyInTheBoxStopsWithCodeZeroAndRestoresTheScreen) {
+  TestRun run;
+  const std::string row11 = run.ctx->screen.row_text(11);
+  run.console->push_key(keys::tab);
+  run.console->push_key(keys::alt_c);
+  ErrorRecord error{"TERM", 20, 2013, "", "wc10.vec", "", 5, true, true, 0};
+  testing::internal::CaptureStderr();
+  try {
+    run.ctx->errors->raise(error);
+    ADD_FAILURE() << "the cancel returned";
+  } catch (const RunStop& stop) {
+    EXPECT_EQ(stop.exit_code, 0);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr().substr(0, 16), "\r\nCancelled at: ");
+  EXPECT_EQ(run.ctx->screen.row_text(11), row11);
+}
+
+}  // namespace
+}  // namespace zolm
