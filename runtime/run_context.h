@@ -9,6 +9,7 @@
 #include "platform/console_backend.h"
 #include "platform/memory_console.h"
 #include "runtime/channels.h"
+#include "runtime/direct_files.h"
 #include "runtime/error_report.h"
 #include "runtime/input_form.h"
 #include "runtime/keyboard.h"
@@ -35,6 +36,7 @@ struct RunContext {
   ErrorReport error_report{box_console, frames};  // the one error report
   Settings settings;
   Channels channels{settings, error_report};
+  DirectFiles files{error_report};  // FOPEN, FCREATE, ... handles
   Variables variables;
   GetList getlist;             // the working variable GETLIST
   bool insert_mode = false;    // of input fields; one flag for the whole run

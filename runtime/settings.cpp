@@ -1,6 +1,7 @@
 #include "runtime/settings.h"
 
 #include "runtime/channels.h"
+#include "runtime/run_context.h"
 
 namespace zolm {
 
@@ -41,6 +42,10 @@ void SET(Settings& settings, Channels& channels, int number, std::string_view va
       return;
   }
   if (auto on = switch_value(value)) *target = *on;
+}
+
+void SET(RunContext& ctx, int number, std::string_view value) {
+  SET(ctx.settings, ctx.channels, number, value);
 }
 
 }  // namespace zolm

@@ -7,6 +7,7 @@
 namespace zolm {
 
 class Channels;
+struct RunContext;
 
 // Setting numbers the program uses.
 inline constexpr int kSettingConsole = 17;    // line output reaches the screen
@@ -30,5 +31,7 @@ std::optional<bool> switch_value(std::string_view text);
 // the echo file (19) or the print file (24) through the channels. Other
 // numbers change nothing.
 void SET(Settings& settings, Channels& channels, int number, std::string_view value);
+// The same on the run's settings and channels.
+void SET(RunContext& ctx, int number, std::string_view value);
 
 }  // namespace zolm

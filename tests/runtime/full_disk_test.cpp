@@ -134,8 +134,8 @@ TEST(FullDisk, PrintWriteErrorNamesThePrintFile) {
     backend->push_key('q');
     RunContext ctx(std::move(backend));
     try {
-      SET(ctx.settings, ctx.channels, kSettingPrintFile, "temp.txt");
-      SET(ctx.settings, ctx.channels, kSettingPrint, "on");
+      SET(ctx, kSettingPrintFile, "temp.txt");
+      SET(ctx, kSettingPrint, "on");
       line_output(ctx, "0123456789abc");
       return 20;
     } catch (const RunStop& stop) {
@@ -155,7 +155,7 @@ TEST(FullDisk, DirectFileWriteErrorWithDefaultReturnsTheShortCount) {
     backend->push_key('d');
     backend->push_key('q');
     RunContext ctx(std::move(backend));
-    DirectFiles files(*ctx.errors);
+    DirectFiles& files = ctx.files;
     try {
       int h = files.FCREATE("abstract.txt");
       if (h < 0) return 10;
