@@ -90,7 +90,7 @@ struct TableFile::Impl {
   std::uint32_t cache_count = 0;
   std::uint32_t last_read = 0;
 
-  // Committed records not yet written: [pending_first, pending_first + pending_count).
+  // Committed records not yet written: [out_first, out_first + out_count).
   std::string out;
   std::uint32_t out_first = 0;
   std::uint32_t out_count = 0;

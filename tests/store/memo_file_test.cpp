@@ -294,6 +294,44 @@ TEST_F(MemoFixture, TheRebuildLeavesNoTemporaryFileBehind) {
   EXPECT_EQ(files, 2);  // core.dbf and core.dbt
 }
 
+TEST_F(MemoFixture, AReferenceBeyondTheFileReadsEmptyAndIsDroppedByPack) {
+  append("n1", "kept");
+  std::string raw(table->raw_record());
+  raw.replace(9, 10, "        99");
+  table->write_raw_record(raw);
+  EXPECT_EQ(table->read_field(ab).text, "");
+  table->pack();
+  table->go_to(1);
+  EXPECT_EQ(ref(), "          ");
+  EXPECT_TRUE(s.errors.raised.empty());
+  EXPECT_EQ(read_file("core.dbt"), kNewMemo);
+}
+
+TEST_F(MemoFixture, AShortHeaderBlockRaisesTheReadErrorBeforeAStore) {
+  append("n1", "old");
+  table->close();
+  std::string memo = read_file("core.dbt");
+  test::write_file("core.dbt", memo.substr(0, 100));
+  table = TableFile::open(s.services, "core");
+  ASSERT_TRUE(table);
+  table->write_field(ab, Value::of_text("new"));
+  ASSERT_EQ(s.errors.codes(), std::vector<std::string>{"DBFNTX/1010"});
+  EXPECT_EQ(s.errors.raised[0].file_name, "core.dbt");
+  EXPECT_TRUE(s.errors.raised[0].can_default);
+  EXPECT_FALSE(s.errors.raised[0].can_retry);
+  EXPECT_EQ(ref(), "         1");
+  EXPECT_EQ(read_file("core.dbt").size(), 100u);
+}
+
+TEST(MemoFileCreate, ReplacesAnOlderMemoFile) {
+  test::TempDir dir;
+  test::TestServices s;
+  test::write_file("core.dbt", std::string(5000, 'z'));
+  auto table = TableFile::create(s.services, "core", {{"AB", 'M', 10, 0}});
+  ASSERT_TRUE(table);
+  EXPECT_EQ(read_file("core.dbt"), kNewMemo);
+}
+
 TEST(MemoFileErrors, AMissingMemoFileFailsTheTablesOpen) {
   test::TempDir dir;
   test::TestServices s;
