@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     const std::string text = "SMITH J, 1999, J BIBLIOMETRICS, V12, P345";
     for (long i = 1; i <= records; ++i) {
       table->append_blank();
-      table->write_field(1, Value::of_text("n" + std::to_string(i % 100000)));
+      table->write_field(1, Value::of_text(std::string(1, 'n').append(std::to_string(i % 100000))));
       table->write_field(2, Value::of_text(text));
       table->write_field(3, Value::of_whole(1900 + i % 120));
       table->write_field(4, Value::of_real(static_cast<double>(i % 1000) / 7.0, 10, 2));

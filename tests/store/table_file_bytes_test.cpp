@@ -148,7 +148,7 @@ std::unique_ptr<TableFile> au_with_records(test::TestServices& s, int n) {
   auto table = TableFile::create(s.services, "au", test::au_fields());
   for (int i = 1; i <= n; ++i) {
     table->append_blank();
-    table->write_field(1, Value::of_text("n" + std::to_string(i)));
+    table->write_field(1, Value::of_text(std::string(1, 'n').append(std::to_string(i))));
     table->write_field(2, Value::of_text("AUTHOR " + std::to_string(i)));
     table->write_field(3, Value::of_whole(i));
   }
