@@ -1,0 +1,109 @@
+#include "store/order_key.h"
+
+#include <algorithm>
+
+#include "core/arithmetic.h"
+#include "core/number_text.h"
+#include "core/text.h"
+#include "store/table_file.h"
+
+namespace zolm::store {
+
+namespace {
+
+// A field looked up once per table.
+struct FieldRef {
+  std::string name;
+  const TableFile* table = nullptr;
+  int number = 0;
+};
+
+}  // namespace
+
+KeyFunction KeyFunction::field(std::string name) {
+  auto ref = std::make_shared<FieldRef>();
+  ref->name = std::move(name);
+  return KeyFunction([ref](TableFile& table) {
+    if (ref->table != &table) {
+      ref->table = &table;
+      ref->number = table.field_number(ref->name);
+    }
+    if (ref->number == 0) return Value::of_text({});
+    return table.read_field(ref->number);
+  });
+}
+
+KeyFunction KeyFunction::upper(KeyFunction inner) {
+  return KeyFunction([inner](TableFile& table) {
+    Value v = inner(table);
+    if (v.is_text()) make_upper(v.text);
+    return v;
+  });
+}
+
+KeyFunction KeyFunction::str(KeyFunction inner) {
+  return KeyFunction([inner](TableFile& table) {
+    Value v = inner(table);
+    if (v.is_text()) return v;
+    return Value::of_text(zolm::str(v));
+  });
+}
+
+KeyFunction KeyFunction::negated(KeyFunction inner) {
+  return KeyFunction([inner](TableFile& table) {
+    Value v = inner(table);
+    if (v.is_text()) return v;
+    return subtract(Value::of_whole(0), v);
+  });
+}
+
+KeyFunction KeyFunction::concat(KeyFunction left, KeyFunction right) {
+  return KeyFunction([left, right](TableFile& table) {
+    Value a = left(table);
+    const Value b = right(table);
+    if (a.is_text() && b.is_text()) {
+      a.text += b.text;
+      return a;
+    }
+    return add(a, b);
+  });
+}
+
+OrderShape shape_of_key(const Value& blank_key, std::string expression) {
+  OrderShape shape;
+  shape.expression = std::move(expression);
+  if (blank_key.is_text()) {
+    shape.type = 'C';
+    shape.width = static_cast<int>(std::min<std::size_t>(blank_key.text.size(), 256));
+    shape.decimals = 0;
+  } else {
+    shape.type = 'N';
+    shape.decimals = std::max(blank_key.decimals, 0);
+    shape.width = blank_key.width + (shape.decimals > 0 ? shape.decimals + 1 : 0);
+  }
+  // A key of no bytes cannot be stored; one blank stands in for it.
+  shape.width = std::clamp(shape.width, 1, 256);
+  return shape;
+}
+
+std::string key_text(const Value& value, const OrderShape& shape) {
+  const std::size_t width = static_cast<std::size_t>(shape.width);
+  if (shape.type != 'N' || value.is_text()) {
+    std::string text = value.is_text() ? value.text.substr(0, std::min(value.text.size(), width)) : std::string();
+    text.resize(width, ' ');
+    return text;
+  }
+  std::string text(width, ' ');
+  if (!write_number_text(value, shape.width, shape.decimals, text.data())) return text;
+  std::size_t i = 0;
+  while (i < width && text[i] == ' ') text[i++] = '0';
+  if (i < width && text[i] == '-') {
+    text[i] = '0';
+    for (char& c : text) {
+      if (c >= '0' && c <= '9') c = static_cast<char>(92 - c);
+    }
+  }
+  return text;
+}
+
+}  // namespace zolm::store
