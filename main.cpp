@@ -1,2 +1,29 @@
 // Start, run MAIN, stop, exit code.
-int main() { return 0; }
+#include "core/error.h"
+#include "import/main_routine.h"
+#include "platform/break_signal.h"
+#include "platform/console_backend.h"
+#include "runtime/run_context.h"
+#include "runtime/stop.h"
+
+int main() {
+  using namespace zolm;
+  platform::install_break_handlers();
+
+  // Start: the console taken over as the screen; the settings and GETLIST
+  // start as RunContext builds them; then the error report becomes the handler.
+  RunContext ctx(platform::open_console());
+
+  int exit_code = 0;
+  try {
+    main_routine(ctx);
+    exit_code = ctx.exit_code;
+  } catch (const RunStop& s) {
+    exit_code = s.exit_code;
+  } catch (...) {
+    stop(ctx);
+    throw;
+  }
+  stop(ctx);
+  return exit_code;
+}
