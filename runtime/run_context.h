@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "core/call_frames.h"
 #include "core/error.h"
@@ -17,6 +18,7 @@
 #include "runtime/screen_box_console.h"
 #include "runtime/settings.h"
 #include "runtime/variables.h"
+#include "store/work_areas.h"
 
 namespace zolm {
 
@@ -42,6 +44,9 @@ struct RunContext {
   bool insert_mode = false;    // of input fields; one flag for the whole run
   ErrorHandler* errors = &error_report;  // the error report, installed at the start
   int exit_code = 0;
+  // The work areas; made at the start once the error report is installed:
+  // areas.emplace(Services{*errors, frames, keyboard}).
+  std::optional<store::WorkAreas> areas;
 };
 
 }  // namespace zolm

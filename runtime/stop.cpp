@@ -5,6 +5,11 @@
 namespace zolm {
 
 void stop(RunContext& ctx) noexcept {
+  // Every open table closed as a close does: pending record, header, orders.
+  try {
+    if (ctx.areas) ctx.areas->close_all();
+  } catch (...) {
+  }
   try {
     ctx.console->release();
   } catch (...) {

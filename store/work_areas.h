@@ -41,6 +41,8 @@ class WorkArea {
   bool bof() const { return table_ ? bof_ : true; }
   bool found() const { return table_ ? found_ : false; }
   std::uint32_t record_number() const { return table_ ? table_->record_number() : 0; }
+  // Locate sets the found flag on the record it stops at.
+  void set_found(bool found) { found_ = found; }
 
   // Takes an open table (closing what was here) and goes top.
   void attach(std::unique_ptr<TableFile> table, std::string alias);
