@@ -13,7 +13,7 @@ namespace {
 // name and type letter as given (lower case), the width in FIELD_LEN, which
 // stays blank for the memo row.
 void append_rows(RunContext& run, const std::vector<store::StructureRow>& rows) {
-  store::WorkAreas& areas = *run.areas;
+  store::WorkAreas& areas = run.areas;
   for (const store::StructureRow& row : rows) {
     store::append_blank(areas);
     store::write_field(areas, "FIELD_NAME", Value::of_text(std::string(row.name)));
@@ -24,7 +24,7 @@ void append_rows(RunContext& run, const std::vector<store::StructureRow>& rows) 
 
 // Opens temp in area 1, marks every row deleted and packs it empty.
 void empty_temp(RunContext& run) {
-  store::WorkAreas& areas = *run.areas;
+  store::WorkAreas& areas = run.areas;
   areas.use("temp");
   store::evaluate(areas, "GENERATE", [&areas] { store::mark_deleted(areas); });
   store::pack(areas);
@@ -34,7 +34,7 @@ void empty_temp(RunContext& run) {
 
 void GENERATE(RunContext& run) {
   FrameGuard routine(run.frames, "GENERATE", true);
-  store::WorkAreas& areas = *run.areas;
+  store::WorkAreas& areas = run.areas;
 
   run.frames.line(1);
   store::create_structure_table(areas, "temp");

@@ -5,7 +5,7 @@
 namespace zolm {
 
 void full_reset(RunContext& ctx) {
-  if (ctx.areas) ctx.areas->close_all();
+  ctx.areas.close_all();
   ctx.variables.release_all_except("GETLIST");
   ctx.getlist.clear();
   ctx.channels.close_echo();

@@ -13,7 +13,7 @@ std::string variable_text(const RunContext& ctx, const std::string& name) {
   return v != nullptr && v->is_text() ? v->text : std::string();
 }
 
-void store(RunContext& ctx, const InputField& f, const std::string& text) {
+void store_text(RunContext& ctx, const InputField& f, const std::string& text) {
   ctx.variables.set(f.variable, Value::of_text(text));
 }
 
@@ -32,7 +32,7 @@ char at(const InputField& f, int p) {
 }
 
 void undo(RunContext& ctx, InputField& f) {
-  store(ctx, f, f.entry);
+  store_text(ctx, f, f.entry);
   f.buffer = variable_text(ctx, f.variable);
   f.pos = 1;
   f.changed = false;
@@ -197,7 +197,7 @@ void apply_key(RunContext& ctx, InputField& f, int code) {
       draw_indicator(ctx);
       return;
     case keys::f1:
-      if (f.changed) store(ctx, f, f.buffer);
+      if (f.changed) store_text(ctx, f, f.buffer);
       draw_indicator(ctx);
       f.buffer = variable_text(ctx, f.variable);
       return;
@@ -257,7 +257,7 @@ void read_modal(RunContext& ctx) {
 
     // Leave the field.
     if (f.exit != FieldExit::Escape) {
-      if (f.changed) store(ctx, f, f.buffer);
+      if (f.changed) store_text(ctx, f, f.buffer);
       f.buffer = variable_text(ctx, f.variable);
       f.pos = 1;
       draw(ctx, f);

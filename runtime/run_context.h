@@ -3,10 +3,10 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
 #include "core/call_frames.h"
 #include "core/error.h"
+#include "core/services.h"
 #include "platform/console_backend.h"
 #include "platform/memory_console.h"
 #include "runtime/channels.h"
@@ -44,9 +44,19 @@ struct RunContext {
   bool insert_mode = false;    // of input fields; one flag for the whole run
   ErrorHandler* errors = &error_report;  // the error report, installed at the start
   int exit_code = 0;
-  // The work areas; made at the start once the error report is installed:
-  // areas.emplace(Services{*errors, frames, keyboard}).
-  std::optional<store::WorkAreas> areas;
+
+  // Hands each raised error to the handler installed in errors at that moment.
+  class InstalledErrors final : public ErrorHandler {
+   public:
+    explicit InstalledErrors(ErrorHandler* const& installed) : installed_(installed) {}
+    Choice raise(ErrorRecord& error) override { return installed_->raise(error); }
+
+   private:
+    ErrorHandler* const& installed_;
+  };
+  InstalledErrors installed_errors{errors};
+  Services services{installed_errors, frames, keyboard};  // what the store receives
+  store::WorkAreas areas{services};  // closed before everything above goes
 };
 
 }  // namespace zolm

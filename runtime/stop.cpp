@@ -7,7 +7,7 @@ namespace zolm {
 void stop(RunContext& ctx) noexcept {
   // Every open table closed as a close does: pending record, header, orders.
   try {
-    if (ctx.areas) ctx.areas->close_all();
+    ctx.areas.close_all();
   } catch (...) {
   }
   try {

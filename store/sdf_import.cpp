@@ -14,19 +14,19 @@ namespace {
 constexpr std::size_t kChunk = 1 << 20;
 
 platform::File open_text(Services& services, const std::string& name) {
+  ErrorRecord error;
+  error.subsystem = "SDF";
+  error.generic_code = 21;
+  error.subcode = 1001;
+  error.description = "Open error";
+  error.file_name = name;
+  error.can_retry = true;
+  error.can_default = true;
   for (;;) {
     int os_code = 0;
     platform::File file = platform::File::open_shared_read(name, os_code);
     if (file.is_open()) return file;
-    ErrorRecord error;
-    error.subsystem = "SDF";
-    error.generic_code = 21;
-    error.subcode = 1001;
-    error.description = "Open error";
-    error.file_name = name;
     error.os_code = os_code;
-    error.can_retry = true;
-    error.can_default = true;
     if (services.errors.raise(error) != Choice::Retry) return platform::File();
   }
 }

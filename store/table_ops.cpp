@@ -162,19 +162,19 @@ int field_number(WorkAreas& areas, std::string_view name) {
 }
 
 void write_field(WorkAreas& areas, std::string_view name, const Value& value) {
+  ErrorRecord error;
+  error.subsystem = "BASE";
+  error.generic_code = 14;
+  error.subcode = 1003;
+  error.description = "Variable does not exist";
+  error.operation = std::string(name);
+  error.can_retry = true;
   for (;;) {
     const int n = field_number(areas, name);
     if (n != 0) {
       areas.current().write_field(n, value);
       return;
     }
-    ErrorRecord error;
-    error.subsystem = "BASE";
-    error.generic_code = 14;
-    error.subcode = 1003;
-    error.description = "Variable does not exist";
-    error.operation = std::string(name);
-    error.can_retry = true;
     if (areas.services().errors.raise(error) != Choice::Retry) return;
   }
 }
