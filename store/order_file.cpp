@@ -4,6 +4,8 @@
 #include <cstring>
 #include <numeric>
 
+#include "store/dbfntx_error.h"
+
 namespace zolm::store {
 
 namespace {
@@ -87,7 +89,7 @@ std::unique_ptr<OrderFile> OrderFile::create(Services& services, const std::stri
                                              OrderShape shape) {
   shape.width = std::clamp(shape.width, 1, 256);
   if (shape.type != 'N') shape.decimals = 0;
-  ErrorRecord error;
+  ErrorRecord error = dbfntx_error(kCreateError, 1006, Allow::RetryDefault, file_name);
   for (;;) {
     int os_code = 0;
     platform::File file = platform::File::create_exclusive(file_name, os_code);
@@ -99,15 +101,8 @@ std::unique_ptr<OrderFile> OrderFile::create(Services& services, const std::stri
       }
       file.close();
     }
-    error.subsystem = "DBFNTX";
-    error.generic_code = 20;
-    error.subcode = 1006;
-    error.description = "Create error";
-    error.file_name = file_name;
     error.os_code = os_code;
-    error.can_retry = true;
-    error.can_default = true;
-    if (services.errors.raise(error) != Choice::Retry) return nullptr;
+    if (!raise_wants_retry(services, error)) return nullptr;
   }
 }
 
@@ -186,14 +181,8 @@ OrderFile::Page& OrderFile::page(std::uint32_t offset) {
   unsigned char buffer[kOrderPageSize];
   const platform::IoResult r = file_.read_at(buffer, kOrderPageSize, offset);
   if (r.bytes < kOrderPageSize) {
-    ErrorRecord error;
-    error.subsystem = "DBFNTX";
-    error.generic_code = 23;
-    error.subcode = 1010;
-    error.description = "Read error";
-    error.file_name = name_;
-    error.os_code = r.os_code;
-    services_.errors.raise(error);
+    // Pages are only ever read back from a file this order wrote.
+    raise_error(services_, dbfntx_error(kReadError, 1010, Allow::QuitOnly, name_, r.os_code));
     std::memset(buffer + r.bytes, 0, kOrderPageSize - r.bytes);
   }
   return cache_.emplace(offset, decode(offset, buffer)).first->second;
@@ -212,14 +201,7 @@ std::uint32_t OrderFile::allocate(Page p) {
 }
 
 void OrderFile::raise_write_error(int os_code) {
-  ErrorRecord error;
-  error.subsystem = "DBFNTX";
-  error.generic_code = 24;
-  error.subcode = 1011;
-  error.description = "Write error";
-  error.file_name = name_;
-  error.os_code = os_code == 0 ? 112 : os_code;
-  services_.errors.raise(error);
+  raise_error(services_, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name_, os_code == 0 ? 112 : os_code));
 }
 
 void OrderFile::write_pages(const unsigned char* bytes, std::size_t pages, std::uint32_t offset) {
