@@ -1,0 +1,273 @@
+// The program in a real terminal: tmux at 80 x 25, screens read back cell for
+// cell with their colours. Skips when tmux is not installed.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/run_program.h"
+#include "support/temp_dir.h"
+
+namespace zolm::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TermCell {
+  char ch = ' ';
+  int fg = -1;  // ANSI colour number as sent (30-37, 90-97), -1 default
+  int bg = -1;  // 40-47, 100-107, -1 default
+};
+
+using Grid = std::vector<std::vector<TermCell>>;
+
+// Parses `capture-pane -p -e -N` output: text with SGR colour sequences.
+Grid parse_capture(const std::string& text) {
+  Grid grid;
+  std::vector<TermCell> row;
+  int fg = -1;
+  int bg = -1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\n') {
+      grid.push_back(row);
+      row.clear();
+    } else if (c == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+      std::size_t end = text.find_first_of("mABCDHJKfl", i + 2);
+      if (end == std::string::npos) break;
+      if (text[end] == 'm') {
+        std::vector<int> params;
+        int cur = 0;
+        for (std::size_t k = i + 2; k < end; ++k) {
+          if (text[k] == ';') {
+            params.push_back(cur);
+            cur = 0;
+          } else {
+            cur = cur * 10 + (text[k] - '0');
+          }
+        }
+        params.push_back(cur);
+        for (int p : params) {
+          if (p == 0) {
+            fg = bg = -1;
+          } else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) {
+            fg = p;
+          } else if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107)) {
+            bg = p;
+          } else if (p == 39) {
+            fg = -1;
+          } else if (p == 49) {
+            bg = -1;
+          }
+        }
+      }
+      i = end;
+    } else {
+      row.push_back(TermCell{c, fg, bg});
+    }
+  }
+  if (!row.empty()) grid.push_back(row);
+  return grid;
+}
+
+std::string row_text(const Grid& g, int r) {
+  std::string s;
+  if (r < 0 || r >= static_cast<int>(g.size())) return s;
+  for (const TermCell& c : g[static_cast<std::size_t>(r)]) s += c.ch;
+  return s;
+}
+
+std::string padded(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
+
+bool wait_for(const std::function<bool()>& done) {
+  for (int i = 0; i < 200; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// One tmux server of its own (own socket), one 80 x 25 window with a shell.
+class TmuxTerminal {
+ public:
+  TmuxTerminal() {
+    static int counter = 0;
+    socket_ = "zolm-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+  }
+  ~TmuxTerminal() {
+    if (started_) shell_status(tmux("kill-server") + " >/dev/null 2>&1");
+  }
+
+  static bool available() { return shell_status("command -v tmux >/dev/null 2>&1") == 0; }
+
+  // Starts the shell and in it zolm in folder; pid, exit code, standard
+  // error and the terminal modes before and after go to files in io.
+  void run_zolm(const fs::path& folder, const fs::path& io) {
+    started_ = true;
+    shell_status(tmux("-f /dev/null new-session -d -x 80 -y 25 -s t") + " " +
+                 quoted("env PS1='$ ' bash --norc --noprofile") + " >/dev/null 2>&1");
+    shell_status(tmux("set-option -g status off") + " >/dev/null 2>&1");
+    const std::string f = quoted(folder.string());
+    const std::string d = io.string() + "/";
+    std::string line = "cd " + f + " && stty -g > " + quoted(d + "before") + "; sh -c 'echo $$ > " + d +
+                       "pid; exec " + ZOLM_BINARY + "' 2> " + quoted(d + "err") + "; echo $? > " +
+                       quoted(d + "rc.tmp") + "; stty -g > " + quoted(d + "after") + "; mv " +
+                       quoted(d + "rc.tmp") + " " + quoted(d + "rc");
+    send_literal(line);
+    send("Enter");
+  }
+
+  void send(const std::string& key) { shell_status(tmux("send-keys -t t " + key)); }
+  void send_literal(const std::string& text) { shell_status(tmux("send-keys -t t -l " + quoted(text))); }
+  Grid screen() { return parse_capture(shell_output(tmux("capture-pane -p -e -N -t t"))); }
+  std::string cursor() { return shell_output(tmux("display -p -t t '#{cursor_x},#{cursor_y},#{cursor_flag}'")); }
+  std::string size() { return shell_output(tmux("display -p -t t '#{pane_width}x#{pane_height}'")); }
+
+ private:
+  std::string tmux(const std::string& args) const { return "env -u TMUX tmux -L " + socket_ + " " + args; }
+  std::string socket_;
+  bool started_ = false;
+};
+
+const std::vector<std::string> kHelpRows = {
+    "",
+    "",
+    "The data are from ISI's Web-of-Science in the format \"Save to File\".",
+    "The program assumes a file with this input and the name \"data.txt\".",
+    "Note that the default file name of WoS is \"savedrecs.txt\", etc.",
+    "Please, rename the file(s) into a single file \"data.txt\".",
+    "",
+    "The output is the organization of all information in files which allow for ",
+    "relational database management (e.g., MS Access) or separate analysis as ",
+    "spreadsheets. These files are in the dBASE-format.",
+    "",
+    "Specifically, this routine generates ZOLM.DBF if the cited references ",
+    "are also downloaded. When opened in Excel, ZOLM.DBF can be used for ",
+    "\"Quorvex\" by drawing a scatterplot. ",
+    "",
+    "In Excel:",
+    "   1. File > Open > ... ;",
+    "   2. Ctrl-A;",
+    "   3. Insert > Scatter > Scatter with Smooth Lines; (Turn markers off); ",
+    "   4. Adjust the x-axis to an appropriate time scale. ",
+    "",
+    "Without sufficient diskspace an error is generated and the routine stops.",
+    "The routine overwrites files from previous runs. Save them elsewhere!",
+    "",
+    "Any key >",
+};
+
+// Every cell in light grey on black ("W/N") but the listed ones in black on
+// light grey ("N/W").
+void expect_colours(const Grid& g, const std::vector<std::pair<int, int>>& field_cells) {
+  for (int r = 0; r < 25; ++r) {
+    for (int c = 0; c < 80; ++c) {
+      const TermCell& cell = g[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+      bool field = false;
+      for (auto [fr, fc] : field_cells) field = field || (fr == r && fc == c);
+      if (field) {
+        EXPECT_EQ(cell.fg, 30) << r << "," << c;
+        EXPECT_EQ(cell.bg, 47) << r << "," << c;
+      } else {
+        ASSERT_EQ(cell.fg, 37) << r << "," << c;
+        ASSERT_EQ(cell.bg, 40) << r << "," << c;
+      }
+    }
+  }
+}
+
+class Terminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed; terminal tests skipped";
+  }
+  bool ended() { return fs::exists(io_.path() / "rc"); }
+  void start() {
+    term_.run_zolm(folder_.path(), io_.path());
+    ASSERT_TRUE(wait_for([&] { return row_text(term_.screen(), 24).rfind("Any key >", 0) == 0; }))
+        << "help page not shown";
+  }
+  void expect_clean_end(const std::string& err) {
+    ASSERT_TRUE(wait_for([&] { return ended(); })) << "zolm did not end";
+    EXPECT_EQ(read_file(io_.path() / "rc"), "0\n");
+    EXPECT_EQ(read_file(io_.path() / "err"), err);
+    EXPECT_EQ(read_file(io_.path() / "before"), read_file(io_.path() / "after"));
+    EXPECT_FALSE(read_file(io_.path() / "before").empty());
+    EXPECT_TRUE(fs::is_empty(folder_.path()));
+  }
+
+  TempDir io_;
+  TempDir folder_;  // the working directory of zolm (and of this test)
+  TmuxTerminal term_;
+};
+
+TEST_F(Terminal, HelpPageRetryPromptAndAnswers) {
+  start();
+  EXPECT_EQ(term_.size(), "80x25\n");
+  Grid g = term_.screen();
+  ASSERT_EQ(g.size(), 25u);
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(row_text(g, r), padded(kHelpRows[static_cast<std::size_t>(r)])) << r;
+  expect_colours(g, {});
+  EXPECT_EQ(term_.cursor(), "9,24,1\n");
+
+  term_.send("x");
+  ASSERT_TRUE(wait_for([&] { return row_text(term_.screen(), 11).find("Retry?") != std::string::npos; }));
+  g = term_.screen();
+  for (int r = 0; r < 25; ++r) {
+    std::string expected;
+    if (r == 10) expected = "           There is no file data.txt";
+    if (r == 11) expected = "           Retry? (Y/N)   ";
+    EXPECT_EQ(row_text(g, r), padded(expected)) << r;
+  }
+  expect_colours(g, {{11, 25}});
+  EXPECT_EQ(term_.cursor(), "25,11,1\n");
+
+  term_.send("y");
+  ASSERT_TRUE(wait_for([&] { return row_text(term_.screen(), 11).substr(25, 1) == "y"; }));
+  g = term_.screen();
+  EXPECT_EQ(row_text(g, 10), padded("           There is no file data.txt"));
+  EXPECT_EQ(row_text(g, 11), padded("           Retry? (Y/N)  y"));
+  expect_colours(g, {{11, 25}});
+
+  term_.send("n");
+  expect_clean_end("");
+  // The last screen stays: no alternate screen.
+  g = term_.screen();
+  EXPECT_EQ(row_text(g, 11).substr(0, 26), "           Retry? (Y/N)  n");
+}
+
+TEST_F(Terminal, AltCAtTheKeyWaitCancels) {
+  start();
+  term_.send("M-c");
+  expect_clean_end("\r\nCancelled at: MAIN (28) in zolm\r\n");
+}
+
+TEST_F(Terminal, HangupAtTheRetryPromptCancels) {
+  start();
+  term_.send("Enter");
+  ASSERT_TRUE(wait_for([&] { return row_text(term_.screen(), 11).find("Retry?") != std::string::npos; }));
+  std::string pid = read_file(io_.path() / "pid");
+  ASSERT_FALSE(pid.empty());
+  shell_status("kill -HUP " + pid);
+  expect_clean_end("\r\nCancelled at: MAIN (37) in zolm\r\n");
+}
+
+TEST_F(Terminal, CtrlCIsAKeyAndEscAndArrowsReachTheForm) {
+  start();
+  term_.send("C-c");  // ends the key wait like any key
+  ASSERT_TRUE(wait_for([&] { return row_text(term_.screen(), 11).find("Retry?") != std::string::npos; }));
+  term_.send("Up");
+  term_.send("Escape");  // keeps the blank: the prompt comes again
+  term_.send("F1");
+  term_.send("N");
+  expect_clean_end("");
+}
+
+}  // namespace
+}  // namespace zolm::test
