@@ -1,6 +1,7 @@
 #include "import/main_routine.h"
 
 #include "core/call_frames.h"
+#include "import/generate.h"
 #include "platform/file.h"
 #include "runtime/full_reset.h"
 #include "runtime/input_form.h"
@@ -55,6 +56,8 @@ enum MainLine : int {
   kLineAnswer = 39,
   kLineResetOnNo = 40,
   kLineRecheck = 43,
+  kLineGenerate = 50,
+  kLineProcessing = 51,
 };
 
 bool data_file_exists() { return platform::file_exists("data.txt"); }
@@ -110,7 +113,11 @@ void main_routine(RunContext& ctx) {
   FrameGuard frame(ctx.frames, "MAIN", true);
   show_help_page(ctx);
   if (!input_check(ctx)) return;
-  // The processing steps follow here.
+  ctx.frames.line(kLineGenerate);
+  GENERATE(ctx);
+  ctx.frames.line(kLineProcessing);
+  ctx.screen.positioned_output(13, 1, "Processing. Please wait.");
+  // The further processing steps follow here.
 }
 
 }  // namespace zolm
