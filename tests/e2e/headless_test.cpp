@@ -71,6 +71,20 @@ TEST(Headless, KeysAreDecodedAsOnTheTerminal) {
   EXPECT_EQ(r.exit_code, 0);
 }
 
+TEST(Headless, TermSignalWhileWaitingCancels) {
+  TempDir folder;
+  TempDir io;
+  const std::string err = (io.path() / "err").string();
+  const std::string fifo = (io.path() / "keys").string();
+  // The shell holds the fifo open, so standard input does not end and only
+  // the signal ends the wait at the retry prompt.
+  int rc = shell_status("cd " + quoted(folder.path().string()) + "; mkfifo " + quoted(fifo) + "; " +
+                        quoted(ZOLM_BINARY) + " < " + quoted(fifo) + " 2> " + quoted(err) + " & exec 3> " +
+                        quoted(fifo) + "; printf x >&3; sleep 0.5; kill -TERM $!; wait $!");
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(read_file(err), "\r\nCancelled at: MAIN (37) in zolm\r\n");
+}
+
 TEST(Headless, ArgumentsHaveNoEffect) {
   TempDir folder;
   TempDir io;
