@@ -13,7 +13,8 @@ namespace zolm::platform {
 using Clock = std::chrono::steady_clock;
 
 bool KeyReader::read_some(Clock::duration wait) {
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(wait).count();
+  // Rounded up, so that a poll that times out has waited the whole time.
+  auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
   if (ms < 0) ms = 0;
   pollfd p{fd_, POLLIN, 0};
   int r = ::poll(&p, 1, static_cast<int>(std::min<long long>(ms, 1000)));
