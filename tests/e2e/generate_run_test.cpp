@@ -1,11 +1,12 @@
-// A run over an empty export creates the working tables and leaves them
-// empty: nothing is ever appended to them.
+// A run in a folder with a "data.txt" creates the working tables with their
+// schemas (the later steps append records but never change a layout).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "e2e/run_program.h"
+#include "support/table_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace zolm::test {
@@ -13,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(GenerateRun, AnEmptyExportLeavesTheEightTablesEmpty) {
+TEST(GenerateRun, CreatesTheWorkingTablesWithTheirLayouts) {
   TempDir folder;
   TempDir io;
   write_file(folder.path() / "data.txt", "");
@@ -21,15 +22,24 @@ TEST(GenerateRun, AnEmptyExportLeavesTheEightTablesEmpty) {
   const int rc = shell_status("cd " + quoted(folder.path().string()) + " && " + quoted(ZOLM_BINARY) +
                               " < " + quoted((io.path() / "in").string()) + " > /dev/null 2>&1");
   EXPECT_EQ(rc, 0);
-  const std::pair<const char*, std::uintmax_t> sizes[] = {
-      {"data.dbf", 99}, {"au.dbf", 131},  {"af.dbf", 131},   {"em.dbf", 131},  {"cs.dbf", 163},
-      {"cr.dbf", 227},  {"core.dbf", 899}, {"core.dbt", 512}, {"csau.dbf", 131},
+  // Header length and record length of each table.
+  const struct {
+    const char* name;
+    int header;
+    int record;
+  } layouts[] = {
+      {"data.dbf", 98, 214}, {"au.dbf", 130, 93},  {"af.dbf", 130, 93},   {"em.dbf", 130, 93},
+      {"cs.dbf", 162, 349},  {"cr.dbf", 226, 652}, {"core.dbf", 898, 2489}, {"csau.dbf", 130, 21},
   };
-  for (const auto& [name, size] : sizes) {
-    SCOPED_TRACE(name);
-    ASSERT_TRUE(fs::exists(folder.path() / name));
-    EXPECT_EQ(fs::file_size(folder.path() / name), size);
+  for (const auto& t : layouts) {
+    SCOPED_TRACE(t.name);
+    ASSERT_TRUE(fs::exists(folder.path() / t.name));
+    const std::string bytes = read_file(folder.path() / t.name);
+    ASSERT_GE(bytes.size(), static_cast<std::size_t>(t.header + 1));
+    EXPECT_EQ(le16_at(bytes, 8), t.header);
+    EXPECT_EQ(le16_at(bytes, 10), t.record);
   }
+  EXPECT_TRUE(fs::exists(folder.path() / "core.dbt"));
 }
 
 }  // namespace
