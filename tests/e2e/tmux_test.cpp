@@ -262,6 +262,8 @@ TEST_F(Terminal, CtrlCIsAKeyAndEscAndArrowsReachTheForm) {
   start();
   term_.send("C-c");  // ends the key wait like any key
   ASSERT_TRUE(wait_for([&] { return row_text(term_.screen(), 11).find("Retry?") != std::string::npos; }));
+  term_.send("IC");  // Insert: the indicator at row 0, columns 60 to 62
+  ASSERT_TRUE(wait_for([&] { return row_text(term_.screen(), 0).substr(60, 3) == "Ins"; }));
   term_.send("Up");
   term_.send("Escape");  // keeps the blank: the prompt comes again
   term_.send("F1");
