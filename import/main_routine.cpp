@@ -2,6 +2,9 @@
 
 #include "core/call_frames.h"
 #include "import/generate.h"
+#include "import/line_import.h"
+#include "import/normaliser.h"
+#include "import/pass1.h"
 #include "platform/file.h"
 #include "runtime/full_reset.h"
 #include "runtime/input_form.h"
@@ -56,8 +59,13 @@ enum MainLine : int {
   kLineAnswer = 39,
   kLineResetOnNo = 40,
   kLineRecheck = 43,
+  kLineNormalise = 46,
   kLineGenerate = 50,
   kLineProcessing = 51,
+  kLineLineImport = 53,
+  kLineLineImportReset = 62,
+  kLinePass1 = 64,
+  kLinePass1Release = 100,
 };
 
 bool data_file_exists() { return platform::file_exists("data.txt"); }
@@ -113,10 +121,20 @@ void main_routine(RunContext& ctx) {
   FrameGuard frame(ctx.frames, "MAIN", true);
   show_help_page(ctx);
   if (!input_check(ctx)) return;
+  ctx.frames.line(kLineNormalise);
+  normalise_export(ctx);
   ctx.frames.line(kLineGenerate);
   GENERATE(ctx);
   ctx.frames.line(kLineProcessing);
   ctx.screen.positioned_output(13, 1, "Processing. Please wait.");
+  ctx.frames.line(kLineLineImport);
+  import_lines(ctx.areas);
+  ctx.frames.line(kLineLineImportReset);
+  full_reset(ctx);
+  ctx.frames.line(kLinePass1);
+  build_article_table(ctx.areas);
+  ctx.frames.line(kLinePass1Release);
+  ctx.variables.release_all_except("GETLIST");
   // The further processing steps follow here.
 }
 

@@ -1,0 +1,16 @@
+// The line import: the normalised export "data2.txt" becomes the line table
+// `data`, one record per line, with the three-character tag of each line in
+// `FIELDN` and the rest of the line in `DATA`.
+#pragma once
+
+#include "store/work_areas.h"
+
+namespace zolm {
+
+// Selects area 1, opens `data`, empties it, appends "data2.txt" as fixed-width
+// text, takes every line's tag into `FIELDN` and then shifts the text of every
+// line by the three tag characters; ends at the top of `data`. The caller's
+// full reset follows.
+void import_lines(store::WorkAreas& areas);
+
+}  // namespace zolm

@@ -1,0 +1,120 @@
+#include "import/pass1.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "core/number_text.h"
+#include "import/field_read.h"
+#include "store/table_ops.h"
+
+namespace zolm {
+
+namespace {
+
+// The one-line tags, in the order pass 1 writes their fields.
+enum Tag { LA, DT, PY, SN, PU, TC, BP, EP, PG, J9, PD, VL, IS, UT, RP, DE, NREF, kTagCount };
+
+struct OneLineField {
+  std::string_view tag;    // compared exactly with FIELDN
+  std::string_view field;  // the `core` field it fills
+  bool number;             // written as the text's value (VAL)
+};
+
+constexpr std::array<OneLineField, kTagCount> kFields = {{
+    {"LA ", "LA", false},
+    {"DT ", "DT", false},
+    {"PY ", "PY", false},
+    {"SN ", "SN", false},
+    {"PU ", "PU", false},
+    {"TC ", "TC", true},
+    {"BP ", "BP", false},
+    {"EP ", "EP", false},
+    {"PG ", "PG", false},
+    {"J9 ", "J9", false},
+    {"PD ", "PD", false},
+    {"VL ", "VL", false},
+    {"IS ", "IS", false},
+    {"UT ", "UT", false},
+    {"RP ", "RP", false},
+    {"DE ", "DE", false},
+    {"NR ", "NREF", true},
+}};
+
+// Leading and trailing blanks removed (ALLTRIM: tabs, CR and LF also on the left).
+std::string_view all_trim(std::string_view s) {
+  std::size_t b = 0;
+  while (b < s.size() && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
+  std::size_t e = s.size();
+  while (e > b && s[e - 1] == ' ') --e;
+  return s.substr(b, e - b);
+}
+
+int tag_index(std::string_view tag) {
+  for (int i = 0; i < kTagCount; ++i) {
+    if (kFields[i].tag == tag) return i;
+  }
+  return -1;
+}
+
+// "n" followed by the article number's digits.
+std::string article_key(long long number) {
+  std::string key = "n";
+  key += std::to_string(number);
+  return key;
+}
+
+std::string current_tag(store::WorkAreas& areas) { return read_named_field(areas, "FIELDN").text; }
+
+}  // namespace
+
+void build_article_table(store::WorkAreas& areas) {
+  Services& services = areas.services();
+
+  areas.select(2);
+  areas.use("core");
+  store::evaluate(areas, "MAIN", [&] { store::mark_deleted(areas); });
+  store::pack(areas);
+
+  areas.select(1);
+  areas.use("data");
+  areas.go_top();
+  long long number = 1;
+
+  store::locate(areas, "MAIN", [&] { return current_tag(areas).find("PT") != std::string::npos; });
+  areas.skip(1);
+
+  std::array<std::string, kTagCount> text;
+  while (!areas.eof()) {
+    services.keyboard.check();
+    text.fill(" ");
+    for (;;) {
+      const std::string tag = current_tag(areas);
+      if (tag == "PT " || areas.eof()) break;
+      const int i = tag_index(tag);
+      if (i >= 0) text[i] = read_named_field(areas, "DATA").text;
+      areas.skip(1);
+    }
+
+    areas.select(2);
+    store::append_blank(areas);
+    for (int i = 0; i < kTagCount; ++i) {
+      if (i == NREF) store::write_field(areas, "NR", Value::of_text(article_key(number)));
+      const OneLineField& f = kFields[i];
+      if (!f.number) {
+        store::write_field(areas, f.field, Value::of_text(text[i]));
+      } else if (i == TC) {
+        store::write_field(areas, f.field, text_to_number(text[i]));
+      } else {
+        store::write_field(areas, f.field, text_to_number(all_trim(text[i])));
+      }
+    }
+    areas.select(1);
+
+    if (current_tag(areas) != "PT ") break;
+    ++number;
+    areas.skip(1);
+  }
+}
+
+}  // namespace zolm

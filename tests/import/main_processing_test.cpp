@@ -1,0 +1,76 @@
+// MAIN from the help page into the processing steps, in process.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "import/main_routine.h"
+#include "import_fixture.h"
+#include "platform/memory_console.h"
+#include "runtime/run_context.h"
+#include "support/temp_dir.h"
+
+namespace zolm {
+namespace {
+
+// A memory console that notes whether rows 12 and 13 ever showed the progress
+// message at the same time.
+class WatchingConsole final : public platform::ConsoleBackend {
+ public:
+  platform::MemoryConsole inner;
+  bool both_rows_shown = false;
+
+  int rows() const override { return inner.rows(); }
+  int cols() const override { return inner.cols(); }
+  void draw(int row, int col, const platform::Cell* cells, int n) override {
+    inner.draw(row, col, cells, n);
+    if (shows_message(12) && shows_message(13)) both_rows_shown = true;
+  }
+  void place_cursor(int row, int col, bool visible) override { inner.place_cursor(row, col, visible); }
+  void flush() override {}
+  platform::InputEvent read_input(int timeout_ms) override { return inner.read_input(timeout_ms); }
+  bool input_ended() const override { return inner.input_ended(); }
+  bool take_break() override { return inner.take_break(); }
+  void release() override {}
+
+ private:
+  bool shows_message(int row) const {
+    const std::string message = " Processing. Please wait.";
+    for (int col = 0; col < static_cast<int>(message.size()); ++col) {
+      if (inner.shown(row, col).byte != static_cast<unsigned char>(message[col])) return false;
+    }
+    return true;
+  }
+};
+
+TEST(MainProcessing, ShowsBothProgressRowsAndFillsDataAndCore) {
+  test::TempDir dir;
+  test::write_file("data.txt",
+                   "FN Export\nVR 1.0\nPT J\nAU Smith, J\nPY 2001\nTC 5\nER\n\nPT J\nPY 2002\nER\n\nEF\n");
+  auto c = std::make_unique<WatchingConsole>();
+  WatchingConsole* console = c.get();
+  console->inner.push_key(' ');  // answers the help page
+  RunContext ctx(std::move(c));
+  main_routine(ctx);
+  ctx.areas.close_all();  // as the stop does
+
+  EXPECT_TRUE(console->both_rows_shown);
+  EXPECT_EQ(test::read_file("data2.txt"),
+            "FN Export\r\nVR 1.0\r\nPT J\r\nAU Smith, J\r\nPY 2001\r\nTC 5\r\nER\r\n\r\nPT J\r\nPY 2002\r\n"
+            "ER\r\n\r\nEF\r\n");
+  test::TestServices check;
+  const auto data = test::read_rows(check.services, "data.dbf");
+  ASSERT_EQ(data.size(), 13u);
+  EXPECT_EQ(data[3]["FIELDN"].text, "AU ");
+  EXPECT_EQ(data[3]["DATA"].text, test::pad("Smith, J", 210));
+  const auto core = test::read_rows(check.services, "core.dbf");
+  ASSERT_EQ(core.size(), 2u);
+  EXPECT_EQ(core[0]["NR"].text, test::pad("n1", 8));
+  EXPECT_EQ(core[0]["PY"].text, test::pad("2001", 10));
+  EXPECT_EQ(core[0]["TC"].as_double(), 5);
+  EXPECT_EQ(core[1]["NR"].text, test::pad("n2", 8));
+  EXPECT_EQ(core[1]["PY"].text, test::pad("2002", 10));
+}
+
+}  // namespace
+}  // namespace zolm
