@@ -176,6 +176,7 @@ OrderFile::Page OrderFile::decode(std::uint32_t offset, const unsigned char* in)
 }
 
 OrderFile::Page& OrderFile::page(std::uint32_t offset) {
+  ++page_visits_;
   auto it = cache_.find(offset);
   if (it != cache_.end()) return it->second;
   unsigned char buffer[kOrderPageSize];

@@ -122,6 +122,8 @@ class OrderFile {
   int max_keys() const { return max_keys_; }
   std::uint16_t version() const { return version_; }
   std::uint32_t root() const { return root_; }
+  // Pages looked at so far (cached or read), to check what walks cost.
+  std::uint64_t page_visits() const { return page_visits_; }
 
  private:
   struct Item {
@@ -183,6 +185,7 @@ class OrderFile {
   std::unordered_map<std::uint32_t, Page> cache_;
   std::vector<std::uint32_t> dirty_;
   Path cursor_;  // empty: no valid cursor
+  std::uint64_t page_visits_ = 0;
 };
 
 }  // namespace zolm::store

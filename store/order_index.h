@@ -36,6 +36,7 @@ class KeyOrder final : public IndexOrder {
   void close() override;
 
   const OrderShape& shape() const { return file_->shape(); }
+  const OrderFile& file() const { return *file_; }
   // The key text of the table's current record as it is now.
   std::string current_key(TableFile& table) const;
 

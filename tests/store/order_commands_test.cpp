@@ -154,6 +154,34 @@ TEST_F(OrderAreaTest, AnAppendedYearEntersTheOrderAtTheNextSkip) {
   expect_sound("rpy2.ntx", false);
 }
 
+// Skipping through a long run of equal keys keeps the cursor: a few page
+// looks per step, never a search from the root through the run.
+TEST_F(OrderAreaTest, WalkingEqualKeysCostsConstantPageLooksPerStep) {
+  const std::uint32_t n = 20000;
+  make_table("cr", std::vector<std::pair<std::string, std::int64_t>>(n, {"", 1999}));
+  create_index(areas, "rpy", "rpy", field("rpy"));
+  auto* order = dynamic_cast<KeyOrder*>(areas.current().controlling_order());
+  ASSERT_TRUE(order);
+  std::uint64_t before = order->file().page_visits();
+  std::uint32_t steps = 0;
+  for (areas.go_top(); !areas.eof(); areas.skip(1)) ++steps;
+  EXPECT_EQ(steps, n);
+  EXPECT_LT(order->file().page_visits() - before, 3u * n);
+  before = order->file().page_visits();
+  areas.go_to(0);
+  for (areas.skip(-1); !areas.bof(); areas.skip(-1)) ++steps;
+  EXPECT_EQ(steps, 2 * n);
+  EXPECT_LT(order->file().page_visits() - before, 3u * n);
+  // A go-to in the middle of the run finds the record's entry directly.
+  before = order->file().page_visits();
+  for (std::uint32_t r = 1000; r < 2000; ++r) {
+    areas.go_to(r);
+    areas.skip(1);
+    ASSERT_EQ(areas.record_number(), r + 1);
+  }
+  EXPECT_LT(order->file().page_visits() - before, 1000u * 20);
+}
+
 TEST_F(OrderAreaTest, AfterGoToTheSkipContinuesFromThatRecordsPlace) {
   make_table("t", {{"c", 0}, {"a", 0}, {"d", 0}, {"b", 0}});
   create_index(areas, "t", "nr", field("nr"));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <tuple>
@@ -411,6 +412,49 @@ TEST_P(OrderUpdates, RandomInsertsChangesAndRemovesKeepTheTreeSound) {
 INSTANTIATE_TEST_SUITE_P(Shapes, OrderUpdates,
                          ::testing::Values(RandomCase{8, 40, 0}, RandomCase{8, 3, 500}, RandomCase{80, 60, 200},
                                            RandomCase{256, 30, 50}, RandomCase{5, 300, 2000}));
+
+// The 25-key order (leaves k01-k10, k12-k18, k20-k25; root k11, k19) takes
+// keys into its full first leaf: first by sharing with the right neighbour
+// while the two hold at most 2M - 2 keys, then by a split.
+TEST_F(OrderFileTest, AFullPageSharesWithItsNeighbourBeforeItSplits) {
+  auto order = make("k.ntx", 80, "k");
+  KeyList keys(80);
+  auto k = [](int i) { return std::string("k") + (i < 10 ? "0" : "") + std::to_string(i); };
+  for (int i = 1; i <= 25; ++i) keys.add(k(i), static_cast<std::uint32_t>(i));
+  order->build(keys);
+  auto pages = [] {
+    const test::OrderCheck c = test::check_order_file("k.ntx", {false, true});
+    EXPECT_TRUE(c.ok()) << c.report();
+    std::map<std::uint32_t, std::vector<std::uint32_t>> by_offset;
+    for (const auto& p : c.pages) by_offset[p.offset] = p.records;
+    return std::make_pair(c, by_offset);
+  };
+  using R = std::vector<std::uint32_t>;
+
+  order->insert("k00", 26);  // 10 + 7 keys: k10 goes up, k11 down into the right page
+  auto [c1, p1] = pages();
+  EXPECT_EQ(c1.version, 1u);
+  EXPECT_EQ(std::filesystem::file_size("k.ntx"), 5120u);
+  EXPECT_EQ(p1[1024], (R{26, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(p1[2048], (R{11, 12, 13, 14, 15, 16, 17, 18}));
+  EXPECT_EQ(p1[4096], (R{10, 19}));
+
+  order->insert("k005", 27);  // 10 + 8 keys: still shared
+  auto [c2, p2] = pages();
+  EXPECT_EQ(c2.version, 1u);
+  EXPECT_EQ(p2[1024], (R{26, 27, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(p2[2048], (R{10, 11, 12, 13, 14, 15, 16, 17, 18}));
+  EXPECT_EQ(p2[4096], (R{9, 19}));
+
+  order->insert("k001", 28);  // 10 + 9 keys: split, the first M/2 into a new page
+  auto [c3, p3] = pages();
+  EXPECT_EQ(c3.version, 2u);
+  EXPECT_EQ(c3.root, 4096u);
+  EXPECT_EQ(std::filesystem::file_size("k.ntx"), 6144u);
+  EXPECT_EQ(p3[5120], (R{26, 28, 27, 1, 2}));
+  EXPECT_EQ(p3[1024], (R{4, 5, 6, 7, 8}));
+  EXPECT_EQ(p3[4096], (R{3, 9, 19}));
+}
 
 TEST_F(OrderFileTest, SplitsWriteNewPagesAtTheEndAndTheHeaderOnce) {
   auto order = make("s.ntx", 80);

@@ -29,8 +29,16 @@ struct OrderCheckOptions {
   bool min_fill = false;
 };
 
+// One key page as the walk met it.
+struct CheckedPage {
+  std::uint32_t offset = 0;
+  int depth = 0;  // 1 for the root
+  std::vector<std::uint32_t> records;  // of its keys, in order
+};
+
 struct OrderCheck {
   std::vector<std::string> problems;  // empty: the file is sound
+  std::vector<CheckedPage> pages;     // in the order the walk reached them
   std::vector<OrderEntry> entries;    // in order
   unsigned version = 0;
   std::uint32_t root = 0;
@@ -121,6 +129,9 @@ struct Walker {
     if (!all_zero(page, base + (static_cast<std::size_t>(m) + 1) * item, 1024)) {
       problem(where + "bytes after the slots not zero");
     }
+    CheckedPage checked{offset, depth, {}};
+    for (int i = 0; i < n; ++i) checked.records.push_back(u32(page, slot[static_cast<std::size_t>(i)] + 4));
+    out.pages.push_back(checked);
     const bool leaf = u32(page, slot[0]) == 0;
     for (int i = 0; i <= n; ++i) {
       const std::uint32_t child = u32(page, slot[static_cast<std::size_t>(i)]);
