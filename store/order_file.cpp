@@ -703,7 +703,7 @@ void OrderFile::insert_entry(std::string_view key_in, std::uint32_t record) {
       mark_dirty(p);
       return;
     }
-    if (level > 0) {
+    if (level > 0 && page(path[level - 1].first).count() > 0) {
       // A full page first shares with a neighbour under the same parent.
       Page& parent = page(path[level - 1].first);
       const int j = path[level - 1].second;
