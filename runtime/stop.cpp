@@ -3,13 +3,31 @@
 #include "runtime/run_context.h"
 
 namespace zolm {
+namespace {
+
+// Errors raised while the stop closes the tables are not shown: a box cannot
+// be answered once the run is ending (after Quit the same full disk would
+// raise again). Default where allowed; otherwise the close gives up that
+// table, whose destructor then writes what it can.
+class QuietStopErrors final : public ErrorHandler {
+ public:
+  explicit QuietStopErrors(int exit_code) : exit_code_(exit_code) {}
+  Choice raise(ErrorRecord& error) override {
+    if (error.can_default) return Choice::Default;
+    throw RunStop{exit_code_};
+  }
+
+ private:
+  int exit_code_;
+};
+
+}  // namespace
 
 void stop(RunContext& ctx) noexcept {
+  QuietStopErrors quiet(ctx.exit_code);
+  ctx.errors = &quiet;
   // Every open table closed as a close does: pending record, header, orders.
-  try {
-    ctx.areas.close_all();
-  } catch (...) {
-  }
+  ctx.areas.close_all_at_stop();
   try {
     ctx.console->release();
   } catch (...) {
@@ -18,6 +36,7 @@ void stop(RunContext& ctx) noexcept {
     ctx.channels.close_all();
   } catch (...) {
   }
+  ctx.errors = &ctx.error_report;
 }
 
 }  // namespace zolm

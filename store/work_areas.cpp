@@ -7,13 +7,18 @@ namespace zolm::store {
 
 // ---------------------------------------------------------------- WorkArea
 
-WorkArea::~WorkArea() {
-  // Normally every area was closed by the stop already. What is left is closed
-  // without raising: the orders first (they close their files), then the table
-  // (its destructor writes the pending record and the header).
+WorkArea::~WorkArea() { discard(); }
+
+void WorkArea::discard() noexcept {
+  // Closed without raising: the orders first (they close their files), then
+  // the table (its destructor writes the pending record and the header).
   controlling_ = nullptr;
   orders_.clear();
   table_.reset();
+  alias_.clear();
+  eof_ = bof_ = true;
+  found_ = false;
+  changed_ = appended_ = false;
 }
 
 void WorkArea::attach(std::unique_ptr<TableFile> table, std::string alias) {
@@ -264,6 +269,17 @@ void WorkAreas::close_area() {
 void WorkAreas::close_all() {
   FrameGuard frame(services_.frames, "DBCLOSEALL");
   for (auto& a : areas_) a->close();
+  current_ = 1;
+}
+
+void WorkAreas::close_all_at_stop() noexcept {
+  for (auto& a : areas_) {
+    try {
+      a->close();
+    } catch (...) {
+      a->discard();
+    }
+  }
   current_ = 1;
 }
 

@@ -48,6 +48,8 @@ class WorkArea {
   void attach(std::unique_ptr<TableFile> table, std::string alias);
   // Commit, header when appended, orders closed, table closed; area empty.
   void close();
+  // Drops what is open without raising (the files still get what they can).
+  void discard() noexcept;
 
   // Writes the current record when it has a pending change or was appended;
   // the orders take its keys.
@@ -123,6 +125,9 @@ class WorkAreas {
   bool use(const std::string& name);
   void close_area();  // DBCLOSEAREA
   void close_all();   // DBCLOSEALL: every area closed, area 1 current
+  // The stop's close: every area closed even when one fails (a failing one is
+  // discarded); never throws.
+  void close_all_at_stop() noexcept;
 
   void go_to(std::int64_t n);  // DBGOTO
   void go_top();               // DBGOTOP
