@@ -1,5 +1,6 @@
-// Times the export normaliser (and the line import) over an export of about
-// 35 MB made by repeating the medium real export, and prints the throughput.
+// Times the export normaliser, the line import and pass 1 over an export of
+// about 35 MB made by repeating the medium real export, and prints the
+// throughput of each (in bytes of "data.txt" per second).
 //
 // Usage: normaliser_bench [export] [megabytes]  (default: the medium export
 // next to the project, 35 MB). Runs in a scratch folder under /tmp.
@@ -14,7 +15,12 @@
 #include <unistd.h>
 
 #include "core/services.h"
+#include "import/generate.h"
+#include "import/line_import.h"
 #include "import/normaliser.h"
+#include "import/pass1.h"
+#include "runtime/full_reset.h"
+#include "runtime/run_context.h"
 
 namespace {
 
@@ -72,6 +78,22 @@ int main(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
   zolm::normalise_file(services);
   report("normaliser", seconds_since(start), input_bytes);
+
+  {
+    zolm::RunContext ctx;
+    ctx.errors = &errors;
+    zolm::GENERATE(ctx);
+    start = std::chrono::steady_clock::now();
+    zolm::import_lines(ctx.areas);
+    zolm::full_reset(ctx);
+    report("line import", seconds_since(start), input_bytes);
+    start = std::chrono::steady_clock::now();
+    zolm::build_article_table(ctx.areas);
+    zolm::full_reset(ctx);
+    report("pass 1", seconds_since(start), input_bytes);
+    std::printf("data.dbf %ju bytes, core.dbf %ju bytes\n", std::filesystem::file_size("data.dbf"),
+                std::filesystem::file_size("core.dbf"));
+  }
 
   std::filesystem::current_path("/");
   std::filesystem::remove_all(dir);

@@ -197,8 +197,7 @@ void normalise_export(RunContext& ctx) {
   ctx.screen.clear();
   ctx.screen.positioned_output(12, 1, "Processing. Please wait.");
   ctx.settings.console = false;
-  Services services{*ctx.errors, ctx.frames, ctx.keyboard};
-  normalise_file(services);
+  normalise_file(ctx.services);
 }
 
 }  // namespace zolm
