@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file.h"
 #include "runtime/run_context.h"
 #include "support/temp_dir.h"
 
@@ -185,6 +186,25 @@ TEST(NormaliserFile, RetryAfterTheInputBecameReadableCopiesIt) {
   normalise_file(h.services);
   ASSERT_EQ(h.errors.raised.size(), 2u);
   EXPECT_EQ(h.errors.raised[1].tries, 2);
+  EXPECT_EQ(test::read_file("data2.txt"), "PT J\r\n");
+}
+
+TEST(NormaliserFile, InputHeldByAnotherRaisesOpenErrorCode32AndRetryCopiesItOnceFree) {
+  test::TempDir dir;
+  test::write_file("data.txt", "PT J\n");
+  int os_code = 0;
+  platform::File holder = platform::File::open_exclusive("data.txt", os_code);
+  ASSERT_TRUE(holder.is_open());
+  Harness h;
+  h.errors.on_raise = [&](ErrorRecord&) {
+    holder.close();  // the other program lets go
+    return Choice::Retry;
+  };
+  normalise_file(h.services);
+  ASSERT_EQ(h.errors.raised.size(), 1u);
+  EXPECT_EQ(h.errors.raised[0].subcode, 2021);
+  EXPECT_EQ(h.errors.raised[0].os_code, 32);
+  EXPECT_FALSE(h.errors.raised[0].can_default);  // so the report asks instead of giving up
   EXPECT_EQ(test::read_file("data2.txt"), "PT J\r\n");
 }
 
