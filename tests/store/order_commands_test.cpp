@@ -25,6 +25,16 @@ struct OrderAreaTest : ::testing::Test {
   test::TestServices ts;
   WorkAreas areas{ts.services};
 
+  // Every order file is sound; the controlling order, if any, also holds
+  // exactly the keys of the records.
+  void TearDown() override {
+    test::expect_every_order_file_sound();
+    if (areas.current().in_use() && areas.current().controlling_order()) {
+      areas.current().commit();
+      expect_sound(areas.current().controlling_order()->file_name(), false);
+    }
+  }
+
   // A table in the current area with one C and one N field, one record per
   // (text, number), committed.
   void make_table(const std::string& name, const std::vector<std::pair<std::string, std::int64_t>>& rows,

@@ -106,6 +106,9 @@ class OrderFileTest : public ::testing::Test {
     return out;
   }
 
+  // Every order a test built is sound, except the one a full disk cut short.
+  void TearDown() override { test::expect_every_order_file_sound({"full.ntx"}); }
+
   test::TempDir dir_;
   test::TestServices services_;
 };

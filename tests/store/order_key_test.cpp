@@ -91,6 +91,8 @@ struct KeyOrderFixture : ::testing::Test {
   test::TestServices s;
   std::unique_ptr<TableFile> table;
 
+  void TearDown() override { test::expect_every_order_file_sound(); }
+
   void SetUp() override {
     table = TableFile::create(s.services, "t", {{"NR", 'C', 8, 0}, {"AU", 'C', 80, 0}, {"ZOLM", 'N', 9, 0}, {"RPY", 'N', 5, 0}});
     ASSERT_TRUE(table);

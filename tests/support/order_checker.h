@@ -7,9 +7,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
 
@@ -207,6 +210,19 @@ inline OrderCheck check_order_file(const std::string& path, OrderCheckOptions op
     }
   }
   return out;
+}
+
+// Checks the structure of every order file in the working directory (a
+// test's scratch folder) except those named in skip; for a fixture's TearDown,
+// so that every order a test builds is checked.
+inline void expect_every_order_file_sound(const std::set<std::string>& skip = {}) {
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".ntx") continue;
+    const std::string name = entry.path().filename().string();
+    if (skip.count(name)) continue;
+    const OrderCheck c = check_order_file(name, {false, true});
+    EXPECT_TRUE(c.ok()) << name << ":\n" << c.report();
+  }
 }
 
 }  // namespace zolm::test
