@@ -1,7 +1,7 @@
 // Builds and walks an order over 1,000,000 numeric keys with 300 distinct
 // values (the shape of the cited-year order), first from keys in memory, then
-// from a table through the order hooks. Prints the times; walking should cost
-// about what building costs, not more.
+// from a table through the order hooks, then through a work area with skip.
+// Prints the times; walking should cost about what building costs, not more.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -14,10 +14,12 @@
 #include "core/error.h"
 #include "core/keyboard_check.h"
 #include "core/services.h"
+#include "store/order_commands.h"
 #include "store/order_file.h"
 #include "store/order_index.h"
 #include "store/order_key.h"
 #include "store/table_file.h"
+#include "store/work_areas.h"
 
 namespace {
 
@@ -111,6 +113,25 @@ int main() {
                 build, walk, seen, walk_read, reads, static_cast<long long>(sum));
     order->close();
     table->close();
+  }
+  // 3. The program's way: the order created in a work area, walked by skip.
+  {
+    store::WorkAreas areas(services);
+    if (!areas.use("cr")) return 1;
+    auto start = Clock::now();
+    store::create_index(areas, "rpy", "rpy", store::KeyFunction::field("rpy"));
+    const double build = seconds_since(start);
+    start = Clock::now();
+    std::uint32_t seen = 0;
+    for (areas.go_top(); !areas.eof(); areas.skip(1)) ++seen;
+    const double walk = seconds_since(start);
+    start = Clock::now();
+    std::uint32_t back = 0;
+    for (areas.go_to(0), areas.skip(-1); !areas.bof(); areas.skip(-1)) ++back;
+    const double walk_back = seconds_since(start);
+    std::printf("work area: create index %.3f s, skip 1 to the end %.3f s (%u), skip -1 to the top %.3f s (%u)\n", build,
+                walk, seen, walk_back, back);
+    areas.close_all();
   }
   std::filesystem::current_path("/");
   std::filesystem::remove_all(dir);
