@@ -161,7 +161,7 @@ int field_number(WorkAreas& areas, std::string_view name) {
   return table ? table->field_number(name) : 0;
 }
 
-void write_field(WorkAreas& areas, std::string_view name, const Value& value) {
+ErrorRecord unknown_name_error(std::string_view name) {
   ErrorRecord error;
   error.subsystem = "BASE";
   error.generic_code = 14;
@@ -169,6 +169,11 @@ void write_field(WorkAreas& areas, std::string_view name, const Value& value) {
   error.description = "Variable does not exist";
   error.operation = std::string(name);
   error.can_retry = true;
+  return error;
+}
+
+void write_field(WorkAreas& areas, std::string_view name, const Value& value) {
+  ErrorRecord error = unknown_name_error(name);
   for (;;) {
     const int n = field_number(areas, name);
     if (n != 0) {

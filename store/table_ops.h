@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/error.h"
 #include "core/value.h"
 #include "store/table_file.h"
 #include "store/work_areas.h"
@@ -28,6 +29,10 @@ std::vector<FieldSpec> structure_table_fields();
 // 1-based number of the current area's field of that name (any case), 0 when
 // the area has no such field or no table.
 int field_number(WorkAreas& areas, std::string_view name);
+
+// BASE/1003 "Variable does not exist" for a plain name that is neither a
+// field of the current area nor a variable, with Quit and Retry.
+ErrorRecord unknown_name_error(std::string_view name);
 
 // Writes the field of that name in the current area's current record (ignored
 // on the phantom record). No such field, or no table: BASE/1003 "Variable
