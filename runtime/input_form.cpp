@@ -255,17 +255,14 @@ void read_modal(RunContext& ctx) {
       screen.set_cursor(f.row, f.col + f.pos - 1);
     }
 
-    // Leave the field.
+    // Leave the field: the variable takes a changed text and the field shows
+    // the variable (after Escape, undo has done both already).
     if (f.exit != FieldExit::Escape) {
       if (f.changed) store_text(ctx, f, f.buffer);
       f.buffer = variable_text(ctx, f.variable);
-      f.pos = 1;
-      draw(ctx, f);
     }
-    const CursorState cursor = screen.cursor_state();
     f.pos = 0;
     draw(ctx, f);
-    screen.restore_cursor(cursor);
 
     switch (f.exit) {
       case FieldExit::Up:
