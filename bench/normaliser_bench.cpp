@@ -12,8 +12,7 @@
 #include <iterator>
 #include <string>
 
-#include <unistd.h>
-
+#include "bench/bench_support.h"
 #include "core/services.h"
 #include "import/generate.h"
 #include "import/line_import.h"
@@ -24,18 +23,7 @@
 
 namespace {
 
-class AbortOnError final : public zolm::ErrorHandler {
- public:
-  zolm::Choice raise(zolm::ErrorRecord& e) override {
-    std::fprintf(stderr, "error %s/%d on %s (os %d)\n", e.subsystem.c_str(), e.subcode,
-                 e.file_name.c_str(), e.os_code);
-    std::exit(1);
-  }
-};
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using zolm::bench::seconds_since;
 
 void report(const char* what, double seconds, std::uintmax_t bytes) {
   std::printf("%-22s %8.3f s  %8.1f MB/s  (%ju bytes)\n", what, seconds,
@@ -57,9 +45,7 @@ int main(int argc, char** argv) {
   }
   const std::string one(std::istreambuf_iterator<char>(in), {});
 
-  std::string tmpl = (std::filesystem::temp_directory_path() / "zolm-bench-XXXXXX").string();
-  const std::filesystem::path dir = ::mkdtemp(tmpl.data());
-  std::filesystem::current_path(dir);
+  zolm::bench::ScratchFolder folder("zolm-bench");
   {
     std::ofstream out("data.txt", std::ios::binary);
     std::uintmax_t written = 0;
@@ -70,7 +56,7 @@ int main(int argc, char** argv) {
   }
   const std::uintmax_t input_bytes = std::filesystem::file_size("data.txt");
 
-  AbortOnError errors;
+  zolm::bench::AbortOnError errors;
   zolm::CallFrames frames;
   zolm::NoKeyboardCheck keyboard;
   zolm::Services services{errors, frames, keyboard};
@@ -94,8 +80,5 @@ int main(int argc, char** argv) {
     std::printf("data.dbf %ju bytes, core.dbf %ju bytes\n", std::filesystem::file_size("data.dbf"),
                 std::filesystem::file_size("core.dbf"));
   }
-
-  std::filesystem::current_path("/");
-  std::filesystem::remove_all(dir);
   return 0;
 }

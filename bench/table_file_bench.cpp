@@ -4,63 +4,32 @@
 //
 // Usage: table_file_bench [records] (default 1000000). Works in a scratch
 // folder under the system's temporary directory and removes it afterwards.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
+#include "bench/bench_support.h"
 #include "core/call_frames.h"
 #include "core/error.h"
 #include "core/keyboard_check.h"
 #include "core/services.h"
 #include "store/table_file.h"
 
-namespace {
-
-struct AbortOnError : zolm::ErrorHandler {
-  zolm::Choice raise(zolm::ErrorRecord& e) override {
-    std::fprintf(stderr, "error %s/%d %s %s\n", e.subsystem.c_str(), e.subcode, e.description.c_str(),
-                 e.file_name.c_str());
-    std::exit(1);
-  }
-};
-
-class Timer {
- public:
-  explicit Timer(const char* what, long records) : what_(what), records_(records) {}
-  ~Timer() {
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    std::printf("%-36s %8.3f s  %12.0f records/s\n", what_, s, static_cast<double>(records_) / s);
-  }
-
- private:
-  const char* what_;
-  long records_;
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   using namespace zolm;
   using store::TableFile;
   const long records = argc > 1 ? std::atol(argv[1]) : 1000000L;
 
-  auto dir = std::filesystem::temp_directory_path() / ("zolm-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
+  bench::ScratchFolder folder("zolm-bench");
 
-  AbortOnError errors;
+  bench::AbortOnError errors;
   CallFrames frames;
   NoKeyboardCheck keyboard;
   Services services{errors, frames, keyboard};
   const std::vector<store::FieldSpec> fields = {
       {"NR", 'C', 8, 0}, {"CR", 'C', 254, 0}, {"RPY", 'N', 5, 0}, {"QUANTILE", 'N', 7, 2}};
 
-  {
-    Timer t("append (4 field writes per record)", records);
+  bench::timed("append (4 field writes per record)", records, [&] {
     auto table = TableFile::create(services, "bench", fields);
     const std::string text = "SMITH J, 1999, J BIBLIOMETRICS, V12, P345";
     for (long i = 1; i <= records; ++i) {
@@ -71,29 +40,28 @@ int main(int argc, char** argv) {
       table->write_field(4, Value::of_real(static_cast<double>(i % 1000) / 7.0, 10, 2));
     }
     table->close();
-  }
+  });
   long sum = 0;
   for (int pass = 1; pass <= 3; ++pass) {
-    Timer t("read in record order (2 fields)", records);
-    auto table = TableFile::open(services, "bench");
-    for (std::uint32_t n = 1; n <= table->record_count(); ++n) {
-      table->go_to(n);
-      sum += table->read_field(3).whole;
-      sum += static_cast<long>(table->field_bytes(2).size());
-    }
-    table->close();
+    bench::timed("read in record order (2 fields)", records, [&] {
+      auto table = TableFile::open(services, "bench");
+      for (std::uint32_t n = 1; n <= table->record_count(); ++n) {
+        table->go_to(n);
+        sum += table->read_field(3).whole;
+        sum += static_cast<long>(table->field_bytes(2).size());
+      }
+      table->close();
+    });
   }
-  {
-    Timer t("replace one field in every record", records);
+  bench::timed("replace one field in every record", records, [&] {
     auto table = TableFile::open(services, "bench");
     for (std::uint32_t n = 1; n <= table->record_count(); ++n) {
       table->go_to(n);
       table->write_field(3, Value::of_whole(2000));
     }
     table->close();
-  }
-  {
-    Timer t("mark every other deleted, pack", records);
+  });
+  bench::timed("mark every other deleted, pack", records, [&] {
     auto table = TableFile::open(services, "bench");
     for (std::uint32_t n = 1; n <= table->record_count(); n += 2) {
       table->go_to(n);
@@ -102,9 +70,7 @@ int main(int argc, char** argv) {
     table->pack();
     sum += table->record_count();
     table->close();
-  }
+  });
   std::printf("(check %ld)\n", sum);
-  std::filesystem::current_path(dir.parent_path());
-  std::filesystem::remove_all(dir);
   return 0;
 }

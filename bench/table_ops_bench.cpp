@@ -4,14 +4,11 @@
 //
 // Usage: table_ops_bench [lines]  (default 1,000,000 lines of 100 bytes).
 // Runs in a scratch folder under /tmp.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
+#include "bench/bench_support.h"
 #include "core/call_frames.h"
 #include "core/keyboard_check.h"
 #include "core/services.h"
@@ -19,37 +16,11 @@
 #include "store/table_ops.h"
 #include "store/work_areas.h"
 
-namespace {
-
-class AbortOnError final : public zolm::ErrorHandler {
- public:
-  zolm::Choice raise(zolm::ErrorRecord& e) override {
-    std::fprintf(stderr, "error %s/%d on %s (os %d)\n", e.subsystem.c_str(), e.subcode,
-                 e.file_name.c_str(), e.os_code);
-    std::exit(1);
-  }
-};
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-template <class F>
-void timed(const char* what, long records, F&& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  const double s = seconds_since(start);
-  std::printf("%-28s %8.3f s  %10.0f records/s\n", what, s, static_cast<double>(records) / s);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   using namespace zolm;
+  using bench::timed;
   const long lines = argc > 1 ? std::atol(argv[1]) : 1000000;
-  char folder[] = "/tmp/zolm-table-ops-bench-XXXXXX";
-  if (!::mkdtemp(folder)) return 1;
-  std::filesystem::current_path(folder);
+  bench::ScratchFolder folder("zolm-table-ops-bench");
 
   {
     std::FILE* f = std::fopen("data2.txt", "wb");
@@ -64,7 +35,7 @@ int main(int argc, char** argv) {
     std::fclose(f);
   }
 
-  AbortOnError errors;
+  bench::AbortOnError errors;
   CallFrames frames;
   NoKeyboardCheck keyboard;
   Services services{errors, frames, keyboard};
@@ -105,8 +76,5 @@ int main(int argc, char** argv) {
   });
   timed("pack", lines, [&] { store::pack(areas); });
   areas.close_all();
-
-  std::filesystem::current_path("/tmp");
-  std::filesystem::remove_all(folder);
   return 0;
 }

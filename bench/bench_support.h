@@ -1,0 +1,68 @@
+// What the benchmarks share: an error handler that ends the benchmark at the
+// first error, timing and printing of rates, and a scratch folder.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "core/error.h"
+
+namespace zolm::bench {
+
+// A benchmark has no one to ask: any error is printed and ends it.
+class AbortOnError final : public ErrorHandler {
+ public:
+  Choice raise(ErrorRecord& e) override {
+    std::fprintf(stderr, "error %s/%d %s on %s (os %d)\n", e.subsystem.c_str(), e.subcode,
+                 e.description.c_str(), e.file_name.c_str(), e.os_code);
+    std::exit(1);
+  }
+};
+
+inline double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs f once and prints its time and the rate of records per second.
+template <class F>
+void timed(const char* what, long records, F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  const double s = seconds_since(start);
+  std::printf("%-36s %8.3f s  %12.0f records/s\n", what, s, static_cast<double>(records) / s);
+}
+
+// A fresh folder under the system's temporary directory, made the working
+// directory while it lives and removed with everything in it afterwards.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      std::perror("mkdtemp");
+      std::exit(1);
+    }
+    path_ = pattern;
+    std::filesystem::current_path(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(path_.parent_path(), ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace zolm::bench
