@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "e2e/run_program.h"
+#include "support/headless_run.h"
 #include "support/table_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -16,12 +16,8 @@ namespace fs = std::filesystem;
 
 TEST(GenerateRun, CreatesTheWorkingTablesWithTheirLayouts) {
   TempDir folder;
-  TempDir io;
   write_file(folder.path() / "data.txt", "");
-  write_file(io.path() / "in", " ");
-  const int rc = shell_status("cd " + quoted(folder.path().string()) + " && " + quoted(ZOLM_BINARY) +
-                              " < " + quoted((io.path() / "in").string()) + " > /dev/null 2>&1");
-  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(run_headless(folder.path(), " ").exit_code, 0);
   // Header length and record length of each table.
   const struct {
     const char* name;

@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "e2e/run_program.h"
+#include "support/headless_run.h"
+#include "support/shell.h"
 #include "support/temp_dir.h"
 
 namespace zolm::test {
@@ -12,29 +13,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int exit_code;
-  std::string out;
-  std::string err;
-};
-
-// Runs zolm in folder with the given bytes as standard input; its outputs go
-// to files outside the folder.
-Result run_headless(const fs::path& folder, const std::string& input) {
-  TempDir io;
-  write_file(io.path() / "in", input);
-  std::string cmd = "cd " + quoted(folder.string()) + " && " + quoted(ZOLM_BINARY) + " < " +
-                    quoted((io.path() / "in").string()) + " > " + quoted((io.path() / "out").string()) +
-                    " 2> " + quoted((io.path() / "err").string());
-  Result r{shell_status(cmd), "", ""};
-  r.out = read_file(io.path() / "out");
-  r.err = read_file(io.path() / "err");
-  return r;
-}
-
 TEST(Headless, AnswerNEndsWithoutTouchingTheFolder) {
   TempDir folder;
-  Result r = run_headless(folder.path(), "xn");
+  HeadlessRun r = run_headless(folder.path(), "xn");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
@@ -43,7 +24,7 @@ TEST(Headless, AnswerNEndsWithoutTouchingTheFolder) {
 
 TEST(Headless, EndOfInputAtTheRetryPromptCancels) {
   TempDir folder;
-  Result r = run_headless(folder.path(), "x");
+  HeadlessRun r = run_headless(folder.path(), "x");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "\r\nCancelled at: MAIN (37) in zolm\r\n");
@@ -52,7 +33,7 @@ TEST(Headless, EndOfInputAtTheRetryPromptCancels) {
 
 TEST(Headless, EndOfInputAtTheKeyWaitCancels) {
   TempDir folder;
-  Result r = run_headless(folder.path(), "");
+  HeadlessRun r = run_headless(folder.path(), "");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err, "\r\nCancelled at: MAIN (28) in zolm\r\n");
 }
@@ -61,7 +42,7 @@ TEST(Headless, KeysAreDecodedAsOnTheTerminal) {
   TempDir folder;
   // F1 ends the key wait; at the prompt: Up re-enters, Right is ignored, "y"
   // answers, then a lone Esc keeps "y", then an Alt+C cancels.
-  Result r = run_headless(folder.path(), "\x1bOP\x1b[A\x1b[Cy\x1b");
+  HeadlessRun r = run_headless(folder.path(), "\x1bOP\x1b[A\x1b[Cy\x1b");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err, "\r\nCancelled at: MAIN (37) in zolm\r\n");
   r = run_headless(folder.path(), "\r\x1b" "c");
@@ -87,11 +68,7 @@ TEST(Headless, TermSignalWhileWaitingCancels) {
 
 TEST(Headless, ArgumentsHaveNoEffect) {
   TempDir folder;
-  TempDir io;
-  write_file(io.path() / "in", "xn");
-  int rc = shell_status("cd " + quoted(folder.path().string()) + " && " + quoted(ZOLM_BINARY) +
-                        " data.txt --help < " + quoted((io.path() / "in").string()) + " > /dev/null 2>&1");
-  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(run_headless(folder.path(), "xn", "data.txt --help").exit_code, 0);
   EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "e2e/run_program.h"
+#include "support/shell.h"
 #include "support/temp_dir.h"
 
 namespace zolm::test {

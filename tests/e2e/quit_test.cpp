@@ -7,7 +7,7 @@
 #include <vector>
 #include <string>
 
-#include "e2e/run_program.h"
+#include "support/headless_run.h"
 #include "support/temp_dir.h"
 
 namespace zolm::test {
@@ -17,18 +17,12 @@ namespace fs = std::filesystem;
 
 TEST(QuitEndToEnd, QuitWritesTheMessageAndTheChainAndEndsWithCode1) {
   TempDir folder;
-  TempDir io;
   write_file(folder.path() / "data.txt", "");
   fs::create_directory(folder.path() / "temp.dbf");
-  write_file(io.path() / "in", " q");  // a key for the help page, then q in the box
-  const std::string err = (io.path() / "err").string();
-  const std::string out = (io.path() / "out").string();
-  const int rc = shell_status("cd " + quoted(folder.path().string()) + " && " + quoted(ZOLM_BINARY) +
-                              " < " + quoted((io.path() / "in").string()) + " > " + quoted(out) +
-                              " 2> " + quoted(err));
-  EXPECT_EQ(rc, 1);
-  EXPECT_EQ(read_file(out), "");
-  const std::string text = read_file(err);
+  const HeadlessRun r = run_headless(folder.path(), " q");  // a key for the help page, then q in the box
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  const std::string& text = r.err;
   const std::string head = "\r\nError DBFNTX/1004  Create error: temp.dbf (DOS Error 5)\r\nCalled from ";
   EXPECT_EQ(text.substr(0, head.size()), head);
   EXPECT_NE(text.find("\r\nCalled from GENERATE("), std::string::npos);

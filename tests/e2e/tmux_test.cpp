@@ -11,7 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/run_program.h"
+#include "support/shell.h"
+#include "support/help_page_screen.h"
 #include "support/temp_dir.h"
 
 namespace zolm::test {
@@ -83,8 +84,6 @@ std::string row_text(const Grid& g, int r) {
   return s;
 }
 
-std::string padded(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
-
 bool wait_for(const std::function<bool()>& done) {
   for (int i = 0; i < 200; ++i) {
     if (done()) return true;
@@ -133,34 +132,6 @@ class TmuxTerminal {
   std::string tmux(const std::string& args) const { return "env -u TMUX tmux -L " + socket_ + " " + args; }
   std::string socket_;
   bool started_ = false;
-};
-
-const std::vector<std::string> kHelpRows = {
-    "",
-    "",
-    "The data are from ISI's Web-of-Science in the format \"Save to File\".",
-    "The program assumes a file with this input and the name \"data.txt\".",
-    "Note that the default file name of WoS is \"savedrecs.txt\", etc.",
-    "Please, rename the file(s) into a single file \"data.txt\".",
-    "",
-    "The output is the organization of all information in files which allow for ",
-    "relational database management (e.g., MS Access) or separate analysis as ",
-    "spreadsheets. These files are in the dBASE-format.",
-    "",
-    "Specifically, this routine generates ZOLM.DBF if the cited references ",
-    "are also downloaded. When opened in Excel, ZOLM.DBF can be used for ",
-    "\"Quorvex\" by drawing a scatterplot. ",
-    "",
-    "In Excel:",
-    "   1. File > Open > ... ;",
-    "   2. Ctrl-A;",
-    "   3. Insert > Scatter > Scatter with Smooth Lines; (Turn markers off); ",
-    "   4. Adjust the x-axis to an appropriate time scale. ",
-    "",
-    "Without sufficient diskspace an error is generated and the routine stops.",
-    "The routine overwrites files from previous runs. Save them elsewhere!",
-    "",
-    "Any key >",
 };
 
 // Every cell in light grey on black ("W/N") but the listed ones in black on
@@ -212,7 +183,8 @@ TEST_F(Terminal, HelpPageRetryPromptAndAnswers) {
   EXPECT_EQ(term_.size(), "80x25\n");
   Grid g = term_.screen();
   ASSERT_EQ(g.size(), 25u);
-  for (int r = 0; r < 25; ++r) EXPECT_EQ(row_text(g, r), padded(kHelpRows[static_cast<std::size_t>(r)])) << r;
+  const std::vector<std::string> help = help_page_rows();
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(row_text(g, r), padded(help[static_cast<std::size_t>(r)])) << r;
   expect_colours(g, {});
   EXPECT_EQ(term_.cursor(), "9,24,1\n");
 

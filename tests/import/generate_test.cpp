@@ -1,13 +1,12 @@
 #include "import/generate.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
 #include "runtime/run_context.h"
+#include "support/dbfread.h"
 #include "support/scripted_errors.h"
 #include "support/table_fixtures.h"
 #include "support/temp_dir.h"
@@ -115,27 +114,13 @@ for name in sys.argv[1:]:
     print(name, len(t), ' '.join('%s:%s:%d:%d' % (f.name, f.type, f.length, f.decimal_count) for f in t.fields))
 )";
 
-std::string run_command(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
-}
-
 TEST_F(Generate, AnIndependentReaderSeesEachSchema) {
-  if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0) {
-    GTEST_SKIP() << "python3-dbfread is not installed (apt-get install python3-dbfread)";
-  }
+  if (!dbfread_available()) GTEST_SKIP() << kDbfreadMissing;
   GENERATE(run);
-  write_file(dir.path() / "reader.py", kSchemaReader);
-  std::string command = "/usr/bin/python3 reader.py";
-  for (const char* t : kTables) command += std::string(" ") + t + ".dbf";
+  std::string tables;
+  for (const char* t : kTables) tables += std::string(t) + ".dbf ";
   const std::string people = "NR:C:8:0 AU:C:80:0 AUNR:N:4:0";
-  EXPECT_EQ(run_command(command + " 2>&1"),
+  EXPECT_EQ(run_dbfread_script(kSchemaReader, tables),
             "data.dbf 0 DATA:C:210:0 FIELDN:C:3:0\n"
             "au.dbf 0 " + people + "\n"
             "af.dbf 0 " + people + "\n"

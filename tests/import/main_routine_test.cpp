@@ -11,53 +11,21 @@
 #include "platform/key_codes.h"
 #include "platform/memory_console.h"
 #include "runtime/run_context.h"
+#include "support/console_run.h"
+#include "support/help_page_screen.h"
 #include "support/temp_dir.h"
 
 namespace zolm {
 namespace {
 
 using platform::MemoryConsole;
+using test::help_page_rows;
+using test::padded;
 using test::TempDir;
 
-struct MainRun {
-  explicit MainRun(int rows = 25, int cols = 80) {
-    auto c = std::make_unique<MemoryConsole>(rows, cols);
-    console = c.get();
-    ctx = std::make_unique<RunContext>(std::move(c));
-  }
+struct MainRun : test::ConsoleRun {
+  using ConsoleRun::ConsoleRun;
   std::string row(int r, int from = 0, int n = 80) const { return ctx->screen.row_text(r).substr(from, n); }
-  MemoryConsole* console;
-  std::unique_ptr<RunContext> ctx;
-};
-
-std::string padded(const std::string& s, std::size_t width = 80) { return s + std::string(width - s.size(), ' '); }
-
-const std::vector<std::string> kHelpRows = {
-    "",
-    "",
-    "The data are from ISI's Web-of-Science in the format \"Save to File\".",
-    "The program assumes a file with this input and the name \"data.txt\".",
-    "Note that the default file name of WoS is \"savedrecs.txt\", etc.",
-    "Please, rename the file(s) into a single file \"data.txt\".",
-    "",
-    "The output is the organization of all information in files which allow for ",
-    "relational database management (e.g., MS Access) or separate analysis as ",
-    "spreadsheets. These files are in the dBASE-format.",
-    "",
-    "Specifically, this routine generates ZOLM.DBF if the cited references ",
-    "are also downloaded. When opened in Excel, ZOLM.DBF can be used for ",
-    "\"Quorvex\" by drawing a scatterplot. ",
-    "",
-    "In Excel:",
-    "   1. File > Open > ... ;",
-    "   2. Ctrl-A;",
-    "   3. Insert > Scatter > Scatter with Smooth Lines; (Turn markers off); ",
-    "   4. Adjust the x-axis to an appropriate time scale. ",
-    "",
-    "Without sufficient diskspace an error is generated and the routine stops.",
-    "The routine overwrites files from previous runs. Save them elsewhere!",
-    "",
-    "Any key >a",
 };
 
 TEST(MainRoutine, HelpPageRowByRowWithTheEchoedKey) {
@@ -67,8 +35,9 @@ TEST(MainRoutine, HelpPageRowByRowWithTheEchoedKey) {
   run.ctx->variables.set("LEFTOVER", Value::of_text("x"));
   run.console->push_key('a');
   show_help_page(*run.ctx);
+  const std::vector<std::string> help = help_page_rows("a");
   for (int r = 0; r < 25; ++r) {
-    EXPECT_EQ(run.ctx->screen.row_text(r), padded(kHelpRows[static_cast<std::size_t>(r)])) << "row " << r;
+    EXPECT_EQ(run.ctx->screen.row_text(r), padded(help[static_cast<std::size_t>(r)])) << "row " << r;
     for (int c = 0; c < 80; ++c) ASSERT_EQ(run.ctx->screen.attribute_at(r, c), 0x07) << r << "," << c;
   }
   EXPECT_EQ(run.ctx->screen.cursor_row(), 24);
@@ -109,7 +78,7 @@ TEST(MainRoutine, HelpPageOnATallScreenStaysAtTheTop) {
   MainRun run(300, 80);
   run.console->push_key('z');
   show_help_page(*run.ctx);
-  EXPECT_EQ(run.row(2), padded(kHelpRows[2]));
+  EXPECT_EQ(run.row(2), padded(help_page_rows()[2]));
   EXPECT_EQ(run.row(24), padded("Any key >z"));
   EXPECT_EQ(run.row(25), padded(""));
 }

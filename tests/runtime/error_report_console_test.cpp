@@ -3,6 +3,8 @@
 
 #include "platform/key_codes.h"
 #include "runtime/run_context.h"
+#include "support/box_console_spy.h"
+#include "support/console_run.h"
 
 namespace zolm {
 namespace {
@@ -11,42 +13,28 @@ using platform::Cell;
 using platform::MemoryConsole;
 
 // Looks at what the console shows each time the box waits for a key.
-class Recording final : public BoxConsole {
+class Recording final : public test::BoxConsoleSpy {
  public:
-  Recording(BoxConsole& inner, const MemoryConsole& shown) : inner_(inner), shown_(shown) {}
+  Recording(BoxConsole& inner, const MemoryConsole& shown) : BoxConsoleSpy(inner), shown_(shown) {}
   std::vector<std::vector<Cell>> seen;
   std::vector<bool> cursor_shown;
 
-  int rows() const override { return inner_.rows(); }
-  int columns() const override { return inner_.columns(); }
-  BoxCell cell(int r, int c) const override { return inner_.cell(r, c); }
-  void put(int r, int c, BoxCell cell) override { inner_.put(r, c, cell); }
-  void save_and_hide_cursor() override { inner_.save_and_hide_cursor(); }
-  void restore_cursor() override { inner_.restore_cursor(); }
-  void show() override { inner_.show(); }
-  int read_key_or_mouse() override {
+ private:
+  void at_key_wait() override {
     std::vector<Cell> screen;
     for (int r = 0; r < shown_.rows(); ++r)
       for (int c = 0; c < shown_.cols(); ++c) screen.push_back(shown_.shown(r, c));
     seen.push_back(screen);
     cursor_shown.push_back(shown_.shown_cursor_visible());
-    return inner_.read_key_or_mouse();
   }
-  int mouse_row() const override { return inner_.mouse_row(); }
-  int mouse_column() const override { return inner_.mouse_column(); }
 
- private:
-  BoxConsole& inner_;
   const MemoryConsole& shown_;
 };
 
-struct TestRun {
-  MemoryConsole* console;
-  std::unique_ptr<RunContext> ctx;
+// A run whose screen has marked rows above and below the box and the cursor
+// elsewhere.
+struct TestRun : test::ConsoleRun {
   TestRun() {
-    auto backend = std::make_unique<MemoryConsole>(25, 80);
-    console = backend.get();
-    ctx = std::make_unique<RunContext>(std::move(backend));
     ctx->screen.positioned_output(11, 0, std::string(80, '#'));
     ctx->screen.positioned_output(13, 0, std::string(80, '='));
     ctx->screen.set_cursor(20, 5);

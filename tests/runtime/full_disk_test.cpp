@@ -12,6 +12,7 @@
 #include "runtime/line_output.h"
 #include "runtime/run_context.h"
 #include "runtime/stop.h"
+#include "support/box_console_spy.h"
 #include "support/temp_dir.h"
 
 namespace zolm {
@@ -52,26 +53,16 @@ ChildResult run_with_file_limit(rlim_t limit, Body body) {
 }
 
 // The box text rows as the screen showed them while the box waited.
-class RowsAtKey final : public BoxConsole {
+class RowsAtKey final : public test::BoxConsoleSpy {
  public:
-  RowsAtKey(BoxConsole& inner, Screen& screen) : inner_(inner), screen_(screen) {}
+  RowsAtKey(BoxConsole& inner, Screen& screen) : BoxConsoleSpy(inner), screen_(screen) {}
   std::vector<std::string> rows_seen;
-  int rows() const override { return inner_.rows(); }
-  int columns() const override { return inner_.columns(); }
-  BoxCell cell(int r, int c) const override { return inner_.cell(r, c); }
-  void put(int r, int c, BoxCell cell) override { inner_.put(r, c, cell); }
-  void save_and_hide_cursor() override { inner_.save_and_hide_cursor(); }
-  void restore_cursor() override { inner_.restore_cursor(); }
-  void show() override { inner_.show(); }
-  int read_key_or_mouse() override {
-    for (int r = 9; r <= 14; ++r) rows_seen.push_back(screen_.row_text(r));
-    return inner_.read_key_or_mouse();
-  }
-  int mouse_row() const override { return inner_.mouse_row(); }
-  int mouse_column() const override { return inner_.mouse_column(); }
 
  private:
-  BoxConsole& inner_;
+  void at_key_wait() override {
+    for (int r = 9; r <= 14; ++r) rows_seen.push_back(screen_.row_text(r));
+  }
+
   Screen& screen_;
 };
 

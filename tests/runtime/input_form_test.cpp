@@ -11,18 +11,15 @@
 #include "platform/key_codes.h"
 #include "platform/memory_console.h"
 #include "runtime/run_context.h"
+#include "support/console_run.h"
 
 namespace zolm {
 namespace {
 
 using platform::MemoryConsole;
 
-struct FormRun {
-  explicit FormRun(int rows = 25, int cols = 80) {
-    auto c = std::make_unique<MemoryConsole>(rows, cols);
-    console = c.get();
-    ctx = std::make_unique<RunContext>(std::move(c));
-  }
+struct FormRun : test::ConsoleRun {
+  using ConsoleRun::ConsoleRun;
   // Creates a field after a prompt at (row, col), as the program does.
   void field(int row, int col, const std::string& prompt, const std::string& name,
              const std::string& value) {
@@ -32,9 +29,6 @@ struct FormRun {
     add_field(*ctx, name);
   }
   std::string var(const std::string& name) const { return ctx->variables.get(name).text; }
-
-  MemoryConsole* console;
-  std::unique_ptr<RunContext> ctx;
 };
 
 std::string field_name(std::size_t i) {

@@ -1,11 +1,9 @@
 // An independent reader (python3-dbfread) opens what we write and sees the
 // same fields, values, memo texts and deletion marks.
-#include <cstdio>
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 #include "store/table_file.h"
+#include "support/dbfread.h"
 #include "support/scripted_errors.h"
 #include "support/temp_dir.h"
 
@@ -22,21 +20,8 @@ for r in t.deleted:
     print('deleted', '|'.join(repr(v) for v in r.values()))
 )";
 
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
-}
-
 TEST(TableFileDbfread, AnIndependentReaderSeesWhatWeWrote) {
-  if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0) {
-    GTEST_SKIP() << "python3-dbfread is not installed (apt-get install python3-dbfread)";
-  }
+  if (!test::dbfread_available()) GTEST_SKIP() << test::kDbfreadMissing;
   test::TempDir dir;
   test::TestServices s;
   auto table = TableFile::create(s.services, "cross",
@@ -67,12 +52,8 @@ TEST(TableFileDbfread, AnIndependentReaderSeesWhatWeWrote) {
   table->append_blank();  // a blank record: numbers blank, no memo
   table->close();
 
-  std::FILE* script = std::fopen("reader.py", "w");
-  ASSERT_TRUE(script);
-  std::fputs(kReader, script);
-  std::fclose(script);
-  std::string out = run("/usr/bin/python3 reader.py cross.dbf 2>&1");
-  const std::string t = "'" + std::string(254, 'T') + "'";
+  const std::string out = test::run_dbfread_script(kReader, "cross.dbf");
+  const std::string t = std::string(1, '\'').append(254, 'T').append(1, '\'');
   EXPECT_EQ(out,
             "field NR C 8 0\n"
             "field RPY N 5 0\n"

@@ -1,4 +1,4 @@
-// Running the built program and shell commands from tests.
+// Running shell commands (and through them the built program) from tests.
 #pragma once
 
 #include <array>
