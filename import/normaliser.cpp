@@ -188,6 +188,9 @@ void normalise_file(Services& services, const std::string& input_name,
       normalise_block(std::string_view(chunk.data() + pos, got - pos), writer.buffer());
       break;
     }
+    // Every block read so far goes to disk before a cancel can end the run
+    // here or a failed read can end it in the next read.
+    writer.flush();
     services.keyboard.check();
   }
   writer.flush();

@@ -147,6 +147,30 @@ TEST(NormaliserFile, FileCopyEqualsTheBlockTransformAcrossChunkBoundaries) {
   }
 }
 
+class CancelAtFirstCheck final : public KeyboardCheck {
+ public:
+  void check() override { throw RunStop{0}; }
+};
+
+TEST(NormaliserFile, CancelDuringTheCopyLeavesEveryBlockReadSoFarOnDisk) {
+  // One reading chunk of whole lines (10,000 blocks of 100 bytes): the
+  // keyboard check after it cancels the run before the last, empty block.
+  test::TempDir dir;
+  std::string input;
+  for (int i = 0; i < 10000; ++i) input += std::string(99, 'a' + i % 26) + "\n";
+  test::write_file("data.txt", input);
+  Errors errors;
+  CallFrames frames;
+  CancelAtFirstCheck keyboard;
+  Services services{errors, frames, keyboard};
+  EXPECT_THROW(normalise_file(services), RunStop);
+  std::string expected;
+  for (int i = 0; i < 10000; ++i) expected += std::string(99, 'a' + i % 26) + "\r\n";
+  const std::string out = test::read_file("data2.txt");
+  EXPECT_EQ(out.size(), expected.size());
+  EXPECT_TRUE(out == expected);
+}
+
 TEST(NormaliserFile, UnreadableInputRaisesAnOpenErrorNamingIt) {
   test::TempDir dir;
   std::filesystem::create_directory("data.txt");  // exists, cannot be read as a file
