@@ -129,7 +129,8 @@ struct TableFile::Impl {
     out_count = 0;
   }
 
-  void store_record(std::uint32_t n, const char* bytes) {
+  // Quiet: a flush that fails raises nothing (the destructor).
+  void store_record(std::uint32_t n, const char* bytes, bool quiet = false) {
     const std::size_t rl = record_length;
     if (cache_count && n >= cache_first && n - cache_first < cache_count) {
       std::memcpy(&cache[(n - cache_first) * rl], bytes, rl);
@@ -149,7 +150,7 @@ struct TableFile::Impl {
       }
     }
     if (!(out_count && n == out_first + out_count && out_count < buffer_records())) {
-      flush();
+      flush(quiet);
       out_first = n;
       out_count = 0;
       if (out.size() < static_cast<std::size_t>(buffer_records()) * rl) out.resize(buffer_records() * rl);
@@ -407,7 +408,7 @@ struct TableFile::Impl {
     try {
       if (pending && !phantom) {
         pending = false;
-        store_record(recno, buffer.data());
+        store_record(recno, buffer.data(), true);
       }
     } catch (...) {
     }

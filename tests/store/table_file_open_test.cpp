@@ -285,6 +285,39 @@ TEST(TableFileWrite, AFullDiskRaisesTheWriteErrorWithQuitOnly) {
   EXPECT_EQ(s.errors.raised.size(), 1u);
 }
 
+// Dropped while unwinding, with gathered records and a pending record far
+// away from them: both reach the file, and a failing write raises nothing.
+TEST(TableFileWrite, ADestroyedTableWritesScatteredChangesAndKeepsQuietWhenTheyFail) {
+  for (bool disk_full : {false, true}) {
+    SCOPED_TRACE(disk_full ? "disk full" : "disk fine");
+    test::TempDir dir;
+    test::TestServices s;
+    make_au(s, 3000);
+    std::string before = test::read_file("au.dbf");
+    {
+      auto table = TableFile::open(s.services, "au");
+      ASSERT_TRUE(table);
+      table->go_to(1);
+      table->write_field(1, Value::of_text("first"));
+      table->go_to(2900);  // commits record 1 into the gathered writes
+      table->write_field(1, Value::of_text("far"));
+      if (disk_full) {
+        test::FileSizeLimit limit(100);
+        table.reset();
+      }
+    }
+    EXPECT_TRUE(s.errors.raised.empty());
+    std::string after = test::read_file("au.dbf");
+    ASSERT_EQ(after.size(), before.size());
+    if (disk_full) {
+      EXPECT_EQ(after, before);
+    } else {
+      EXPECT_EQ(after.substr(130 + 1, 8), "first   ");
+      EXPECT_EQ(after.substr(130 + 2899 * 93 + 1, 8), "far     ");
+    }
+  }
+}
+
 TEST(TableFileRead, ARecordMissingFromTheFileRaisesTheReadErrorWithQuitOnly) {
   test::TempDir dir;
   test::TestServices s;
