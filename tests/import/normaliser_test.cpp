@@ -79,6 +79,57 @@ TEST(Normaliser, TransformsBlocksAsTheTableSays) {
 
 TEST(Normaliser, EmptyInputGives105Bytes) { EXPECT_EQ(normalise_bytes("").size(), 105u); }
 
+// Every occurrence of from replaced by to, scanning from the left without overlap.
+std::string replace_all(std::string s, const std::string& from, const std::string& to) {
+  std::string out;
+  std::size_t pos = 0;
+  for (std::size_t hit; (hit = s.find(from, pos)) != std::string::npos; pos = hit + from.size()) {
+    out.append(s, pos, hit - pos);
+    out += to;
+  }
+  out.append(s, pos);
+  return out;
+}
+
+// The block rules applied one after the other, as whole-string operations.
+std::string normalise_step_by_step(const std::string& input) {
+  std::string out;
+  for (std::size_t pos = 0;; pos += 100) {
+    const std::size_t v1 = pos < input.size() ? std::min<std::size_t>(100, input.size() - pos) : 0;
+    std::string buffer(100, ' ');
+    buffer.replace(0, v1, input, pos, v1);
+    buffer = replace_all(buffer, "\xFF", "");
+    buffer = replace_all(buffer, "\xFE", "");
+    if (buffer.size() == 100 && buffer[99] == '\r') buffer.pop_back();
+    buffer = replace_all(buffer, "\n", "\r\n");
+    buffer = replace_all(buffer, "\r\r", "\r");
+    if (buffer.find('\n') == std::string::npos) buffer += "|||\r\n   ";
+    if (v1 < 100) {
+      const std::size_t v2 = buffer.find_last_not_of(' ') + 1;  // npos + 1 == 0
+      return out + buffer.substr(0, v2);
+    }
+    out += buffer;
+  }
+}
+
+TEST(Normaliser, AgreesWithTheRulesAppliedOneByOneOnRandomInputs) {
+  const std::string alphabet = "a \r\n\xFF\xFE";
+  std::uint32_t x = 2024;
+  auto next = [&] { return (x = x * 1664525u + 1013904223u) >> 8; };
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t sizes[] = {0, 1, 99, 100, 101, 199, 200, 201, 300};
+    const std::size_t size = round % 2 ? sizes[next() % std::size(sizes)] : next() % 700;
+    // Skewed byte weights so that long runs of CRs, blanks or text all occur.
+    const std::uint32_t bias = next() % alphabet.size();
+    std::string input;
+    for (std::size_t i = 0; i < size; ++i) {
+      const std::uint32_t r = next();
+      input.push_back(alphabet[r % 3 == 0 ? bias : (r / 3) % alphabet.size()]);
+    }
+    ASSERT_EQ(normalise_bytes(input), normalise_step_by_step(input)) << "round " << round;
+  }
+}
+
 // Deterministic input with every special byte, lines of all lengths.
 std::string mixed_input(std::size_t size) {
   std::string s;

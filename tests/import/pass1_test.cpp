@@ -194,3 +194,35 @@ TEST(Pass1, CountsThatDoNotFitRaiseDataWidthErrorsAndDefaultKeepsAsterisks) {
 
 }  // namespace
 }  // namespace zolm
+
+namespace zolm {
+namespace {
+
+TEST(Pass1, EmptiesTheMemoFileOfCore) {
+  test::TempDir dir;
+  test::TestServices h;
+  test::create_import_tables(h.services);
+  const std::string fresh = test::read_file("core.dbt");
+  {
+    auto core = store::TableFile::open(h.services, "core.dbf");
+    core->append_blank();
+    core->write_field(core->field_number("AB"), Value::of_text(std::string(3000, 'a')));
+  }
+  ASSERT_GT(test::read_file("core.dbt").size(), fresh.size());
+  test::write_file("data2.txt", "PT J\r\nPY 2001\r\n");
+  {
+    store::WorkAreas areas(h.services);
+    import_lines(areas);
+    areas.close_all();
+    build_article_table(areas);
+    areas.close_all();
+  }
+  EXPECT_EQ(test::read_file("core.dbt"), fresh);
+  const auto rows = test::read_rows(h.services, "core.dbf");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["AB"].text, "");
+  EXPECT_TRUE(h.errors.raised.empty());
+}
+
+}  // namespace
+}  // namespace zolm
