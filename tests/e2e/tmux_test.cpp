@@ -21,7 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TermCell {
-  char ch = ' ';
+  char ch = ' ';      // the first byte of the character
+  std::string glyph;  // the whole character as UTF-8 (box frames are several bytes)
   int fg = -1;  // ANSI colour number as sent (30-37, 90-97), -1 default
   int bg = -1;  // 40-47, 100-107, -1 default
 };
@@ -69,8 +70,10 @@ Grid parse_capture(const std::string& text) {
         }
       }
       i = end;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) == 0x80 && !row.empty()) {
+      row.back().glyph += c;  // a UTF-8 continuation byte: same cell
     } else {
-      row.push_back(TermCell{c, fg, bg});
+      row.push_back(TermCell{c, std::string(1, c), fg, bg});
     }
   }
   if (!row.empty()) grid.push_back(row);
@@ -82,6 +85,22 @@ std::string row_text(const Grid& g, int r) {
   if (r < 0 || r >= static_cast<int>(g.size())) return s;
   for (const TermCell& c : g[static_cast<std::size_t>(r)]) s += c.ch;
   return s;
+}
+
+// The row's characters as UTF-8, one per cell.
+std::string row_glyphs(const Grid& g, int r) {
+  std::string s;
+  if (r < 0 || r >= static_cast<int>(g.size())) return s;
+  for (const TermCell& c : g[static_cast<std::size_t>(r)]) s += c.glyph;
+  return s;
+}
+
+// The background of one cell, -2 when the capture does not reach it.
+int background(const Grid& g, int r, int c) {
+  if (r < 0 || r >= static_cast<int>(g.size())) return -2;
+  const auto& row = g[static_cast<std::size_t>(r)];
+  if (c < 0 || c >= static_cast<int>(row.size())) return -2;
+  return row[static_cast<std::size_t>(c)].bg;
 }
 
 bool wait_for(const std::function<bool()>& done) {
@@ -241,6 +260,94 @@ TEST_F(Terminal, CtrlCIsAKeyAndEscAndArrowsReachTheForm) {
   term_.send("F1");
   term_.send("N");
   expect_clean_end("");
+}
+
+// A table that cannot be created (a folder holds the name of the structure
+// table) raises the create error; the box is drawn in bright white on red with
+// the current button on blue, Tab and Esc move and reset the current button,
+// and q quits: the message and the chain on standard error, exit code 1, the
+// screen under the box and the terminal modes handed back.
+TEST_F(Terminal, QuitInTheErrorBoxEndsWithCodeOneAndHandsTheTerminalBack) {
+  write_file(folder_.path() / "data.txt", "");
+  fs::create_directory(folder_.path() / "temp.dbf");
+  start();
+  term_.send("Space");
+  ASSERT_TRUE(wait_for([&] {
+    const Grid shown = term_.screen();
+    return row_text(shown, 10).find("Create error") != std::string::npos &&
+           row_text(shown, 13).find("Default") != std::string::npos && background(shown, 13, 26) == 44;
+  })) << "error box not shown";
+
+  // "Error DBFNTX/1004  Create error: temp.dbf" (41) over "(DOS Error 5)":
+  // rows 9 to 14, columns 17 to 61; buttons on row 13 from columns 26, 34, 43.
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const std::string left(17, ' ');
+  const std::string right(18, ' ');
+  const std::vector<std::pair<int, std::string>> box_rows = {
+      {9, left + "\u250c" + repeat("\u2500", 43) + "\u2510" + right},
+      {10, left + "\u2502 Error DBFNTX/1004  Create error: temp.dbf \u2502" + right},
+      {11, left + "\u2502" + std::string(15, ' ') + "(DOS Error 5)" + std::string(15, ' ') + "\u2502" + right},
+      {12, " Processing. Plea\u2502" + std::string(43, ' ') + "\u2502" + right},
+      {13, left + "\u2502" + std::string(8, ' ') + " Quit    Retry    Default " + std::string(9, ' ') + "\u2502" +
+               right},
+      {14, left + "\u2514" + repeat("\u2500", 43) + "\u2518" + right},
+  };
+  // Colours of one screen: the box W+/R, the current button W+/B, the rest W/N.
+  auto expect_box = [&](const Grid& g, int current_from, int current_to) {
+    ASSERT_EQ(g.size(), 25u);
+    for (int r = 9; r <= 14; ++r) ASSERT_EQ(g[static_cast<std::size_t>(r)].size(), 80u) << r;
+    for (const auto& [r, text] : box_rows) EXPECT_EQ(row_glyphs(g, r), text) << r;
+    for (int r = 9; r <= 14; ++r) {
+      for (int c = 0; c < 80; ++c) {
+        const TermCell& cell = g[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+        const bool in_box = c >= 17 && c <= 61;
+        const bool current = r == 13 && c >= current_from && c <= current_to;
+        EXPECT_EQ(cell.fg, in_box ? 97 : 37) << r << "," << c;
+        EXPECT_EQ(cell.bg, current ? 44 : in_box ? 41 : 40) << r << "," << c;
+      }
+    }
+  };
+  Grid g = term_.screen();
+  expect_box(g, 26, 31);
+  EXPECT_EQ(term_.cursor().substr(term_.cursor().rfind(',')), ",0\n");  // hidden
+
+  term_.send("Tab");
+  ASSERT_TRUE(wait_for([&] { return background(term_.screen(), 13, 34) == 44; }));
+  expect_box(term_.screen(), 34, 40);
+  term_.send("Escape");  // the box again from scratch: Quit current
+  ASSERT_TRUE(wait_for([&] { return background(term_.screen(), 13, 26) == 44; }));
+  expect_box(term_.screen(), 26, 31);
+
+  term_.send("q");
+  ASSERT_TRUE(wait_for([&] { return ended(); })) << "zolm did not end";
+  EXPECT_EQ(read_file(io_.path() / "rc"), "1\n");
+  const std::string err = read_file(io_.path() / "err");
+  const std::string head = "\r\nError DBFNTX/1004  Create error: temp.dbf (DOS Error 5)\r\nCalled from ";
+  EXPECT_EQ(err.substr(0, head.size()), head);
+  EXPECT_NE(err.find("\r\nCalled from MAIN("), std::string::npos) << err;
+  EXPECT_EQ(err.substr(err.size() - 3), ")  ");
+  EXPECT_EQ(read_file(io_.path() / "before"), read_file(io_.path() / "after"));
+  EXPECT_FALSE(read_file(io_.path() / "before").empty());
+
+  // The cells under the box are back (the shell's prompt follows the cursor,
+  // which stood after the progress message on row 12).
+  g = term_.screen();
+  ASSERT_EQ(g.size(), 25u);
+  for (int r = 9; r <= 14; ++r) {
+    ASSERT_EQ(g[static_cast<std::size_t>(r)].size(), 80u) << r;
+    for (int c = 17; c <= 61; ++c) {
+      if (r == 12 && c < 30) continue;
+      const TermCell& cell = g[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+      EXPECT_EQ(cell.glyph, " ") << r << "," << c;
+      EXPECT_NE(cell.bg, 41) << r << "," << c;
+    }
+  }
+  EXPECT_EQ(row_text(g, 12).substr(0, 25), " Processing. Please wait.");
+  EXPECT_EQ(term_.cursor().substr(term_.cursor().rfind(',')), ",1\n");  // shown again
 }
 
 }  // namespace
