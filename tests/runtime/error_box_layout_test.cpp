@@ -86,5 +86,37 @@ TEST(ErrorBoxLayout, TinyScreensAreClampedAndFinish) {
   }
 }
 
+// The break points at their limits on 30 columns (soft width 19, widest 26).
+// A blank counts by the characters before it: one after 19 characters is
+// still a soft break point, one after 26 still a hard one.
+TEST(ErrorBoxWrap, BreakPointsAtTheirLimitsAndClearedAfterEachLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const std::string a19(19, 'a'), a26(26, 'a'), a27(27, 'a');
+  const Case cases[] = {
+      {"blank after 19: soft", a19 + " bbb", {a19, "bbb"}},
+      {"blank after 20: hard, line up to 26", std::string(20, 'a') + " bbb",
+       {std::string(20, 'a') + " bbb"}},
+      {"blank after 20, line too long: hard", std::string(20, 'a') + " " + std::string(10, 'b'),
+       {std::string(20, 'a'), std::string(10, 'b')}},
+      {"blank after 26: hard", a26 + " bb", {a26, "bb"}},
+      {"blank after 27: cut before the 27th", a27 + " b", {a26, "a b"}},
+      {"first hard point wins", std::string(21, 'a') + " bb cc", {std::string(21, 'a'), "bb cc"}},
+      {"last soft point wins", "aa bb cc " + std::string(15, 'd'),
+       {"aa bb cc", std::string(15, 'd')}},
+      // The soft point of the first line does not carry over to the second.
+      {"points cleared", std::string(10, 'x') + " " + std::string(30, 'y'),
+       {std::string(10, 'x'), std::string(26, 'y'), "yyyy"}},
+      {"dropped blank only", "a  " + std::string(20, 'b'), {"a ", std::string(20, 'b')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(wrap_error_text(c.text, 30), c.lines);
+  }
+}
+
 }  // namespace
 }  // namespace zolm
