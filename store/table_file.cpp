@@ -203,9 +203,14 @@ struct TableFile::Impl {
 
   bool commit() {
     if (!pending) return false;
-    pending = false;
-    if (phantom) return false;
+    if (phantom) {
+      pending = false;
+      return false;
+    }
+    // The mark stays until the record is stored: when the write of the
+    // gathered records fails (Quit), the close that follows still has it.
     store_record(recno, buffer.data());
+    pending = false;
     return true;
   }
 
@@ -407,8 +412,8 @@ struct TableFile::Impl {
     if (!open) return;
     try {
       if (pending && !phantom) {
-        pending = false;
         store_record(recno, buffer.data(), true);
+        pending = false;
       }
     } catch (...) {
     }

@@ -318,6 +318,29 @@ TEST(TableFileWrite, ADestroyedTableWritesScatteredChangesAndKeepsQuietWhenTheyF
   }
 }
 
+// A full disk refuses the appended records, not the change to a record
+// inside the file: after the Quit, the dropped table still writes that one.
+TEST(TableFileWrite, AChangeInPlaceSurvivesAFailedWriteOfAppendedRecords) {
+  test::TempDir dir;
+  test::TestServices s;
+  std::string before = make_au(s, 3000);
+  {
+    auto table = TableFile::open(s.services, "au");
+    ASSERT_TRUE(table);
+    for (int i = 0; i < 10; ++i) table->append_blank();
+    table->go_to(5);
+    table->write_field(1, Value::of_text("kept"));
+    test::FileSizeLimit limit(before.size());
+    EXPECT_THROW(table->close(), RunStop);
+    ASSERT_EQ(s.errors.codes(), std::vector<std::string>{"DBFNTX/1011"});
+    table.reset();
+  }
+  EXPECT_EQ(s.errors.raised.size(), 1u);
+  std::string after = test::read_file("au.dbf");
+  ASSERT_GE(after.size(), 130 + 5 * 93u);
+  EXPECT_EQ(after.substr(130 + 4 * 93 + 1, 8), "kept    ");
+}
+
 TEST(TableFileRead, ARecordMissingFromTheFileRaisesTheReadErrorWithQuitOnly) {
   test::TempDir dir;
   test::TestServices s;
