@@ -411,8 +411,10 @@ void OrderFile::rebuild(const KeyList& keys) {
 
 // --------------------------------------------------------------- search
 
+// From the root down to a leaf: in each page the first item that is not
+// less, and on into its child. The path ends in a leaf.
 template <typename Less>
-bool OrderFile::lower_bound(Path& path, Less less) {
+void OrderFile::descend(Path& path, Less less) {
   path.clear();
   std::uint32_t offset = root_;
   for (;;) {
@@ -432,6 +434,11 @@ bool OrderFile::lower_bound(Path& path, Less less) {
     if (child == 0 || path.size() > 64) break;
     offset = child;
   }
+}
+
+template <typename Less>
+bool OrderFile::lower_bound(Path& path, Less less) {
+  descend(path, less);
   // Nothing in the leaf: the answer is the nearest ancestor's key.
   while (!path.empty()) {
     if (path.back().second < page(path.back().first).count()) return true;
@@ -645,14 +652,8 @@ void OrderFile::change(std::string_view old_key, std::string_view new_key, std::
     // number, so that the record never stands in the order twice.
     Path path;
     std::string found_key;
-    std::uint32_t offset = root_;
-    for (;;) {
-      path.emplace_back(offset, 0);
-      const std::uint32_t child = page(offset).items[0].child;
-      if (child == 0) break;
-      offset = child;
-    }
-    bool any = page(offset).count() > 0;
+    descend(path, [](const Item&) { return false; });  // the leftmost leaf
+    bool any = page(path.back().first).count() > 0;
     while (any) {
       const Item& item = at(path);
       if (item.record == record) {
@@ -675,24 +676,7 @@ void OrderFile::insert_entry(std::string_view key_in, std::uint32_t record) {
 
   // The place after every equal key, down to a leaf.
   Path path;
-  std::uint32_t offset = root_;
-  for (;;) {
-    Page& p = page(offset);
-    int lo = 0;
-    int hi = p.count();
-    while (lo < hi) {
-      const int mid = (lo + hi) / 2;
-      if (compare_bytes(p.items[static_cast<std::size_t>(mid)].key, key, w) <= 0) {
-        lo = mid + 1;
-      } else {
-        hi = mid;
-      }
-    }
-    path.emplace_back(offset, lo);
-    const std::uint32_t child = p.items[static_cast<std::size_t>(lo)].child;
-    if (child == 0 || path.size() > 64) break;
-    offset = child;
-  }
+  descend(path, [&](const Item& item) { return compare_bytes(item.key, key, w) <= 0; });
 
   Item entry{0, record, std::move(key)};
   for (std::size_t level = path.size() - 1;; --level) {

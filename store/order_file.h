@@ -166,6 +166,8 @@ class OrderFile {
   void fix_underflow(Path& path);
 
   template <typename Less>
+  void descend(Path& path, Less less);
+  template <typename Less>
   bool lower_bound(Path& path, Less less);
   bool find_entry(Path& path, std::string_view key, std::uint32_t record);
   bool step_forward(Path& path);

@@ -37,6 +37,8 @@ struct CheckedPage {
   std::uint32_t offset = 0;
   int depth = 0;  // 1 for the root
   std::vector<std::uint32_t> records;  // of its keys, in order
+  std::vector<std::string> keys;       // its key texts, in order
+  std::vector<std::uint32_t> children;  // of items 0..n (n + 1 of them)
 };
 
 struct OrderCheck {
@@ -132,8 +134,12 @@ struct Walker {
     if (!all_zero(page, base + (static_cast<std::size_t>(m) + 1) * item, 1024)) {
       problem(where + "bytes after the slots not zero");
     }
-    CheckedPage checked{offset, depth, {}};
-    for (int i = 0; i < n; ++i) checked.records.push_back(u32(page, slot[static_cast<std::size_t>(i)] + 4));
+    CheckedPage checked{offset, depth, {}, {}, {}};
+    for (int i = 0; i < n; ++i) {
+      checked.records.push_back(u32(page, slot[static_cast<std::size_t>(i)] + 4));
+      checked.keys.push_back(page.substr(slot[static_cast<std::size_t>(i)] + 8, static_cast<std::size_t>(width)));
+    }
+    for (int i = 0; i <= n; ++i) checked.children.push_back(u32(page, slot[static_cast<std::size_t>(i)]));
     out.pages.push_back(checked);
     const bool leaf = u32(page, slot[0]) == 0;
     for (int i = 0; i <= n; ++i) {
