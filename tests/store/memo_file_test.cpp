@@ -254,6 +254,48 @@ TEST_F(MemoFixture, PackDropsTheTextsOfDeletedRecordsAndRenumbers) {
   EXPECT_EQ(ref(), "         5");
 }
 
+// More text than the rebuild holds in memory: the rebuilt file goes through
+// the temporary file and is copied back in pieces.
+TEST_F(MemoFixture, PackRebuildsMoreTextThanFitsInItsBuffer) {
+  const int records = 700;
+  auto text_of = [](int i) { return std::string(900 + i % 300, static_cast<char>('a' + i % 26)); };
+  for (int i = 1; i <= records; ++i) {
+    append(std::string(1, 'n').append(std::to_string(i)), text_of(i));
+    if (i % 4 == 0) table->write_field(ab, Value::of_text(std::string("superseded ").append(text_of(i))));
+  }
+  for (int i = 3; i <= records; i += 3) {
+    table->go_to(static_cast<std::uint32_t>(i));
+    table->mark_deleted();
+  }
+  table->pack();
+  table->close();
+
+  // Expected bytes: the kept texts in record order, each at the next block
+  // boundary and ended by one 0x1A.
+  std::string expected = kNewMemo;
+  std::vector<std::string> kept;
+  for (int i = 1; i <= records; ++i) {
+    if (i % 3 == 0) continue;
+    std::string t = i % 4 == 0 ? std::string("superseded ").append(text_of(i)) : text_of(i);
+    expected.resize((expected.size() + 511) / 512 * 512, '\0');
+    expected += t + "\x1a";
+    kept.push_back(t);
+  }
+  ASSERT_GT(expected.size(), 512u * 1024u);
+  std::uint32_t next = static_cast<std::uint32_t>((expected.size() + 511) / 512);
+  for (int b = 0; b < 4; ++b) expected[static_cast<std::size_t>(b)] = static_cast<char>((next >> (8 * b)) & 0xFF);
+  EXPECT_EQ(read_file("core.dbt"), expected);
+
+  table = TableFile::open(s.services, "core");
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->record_count(), kept.size());
+  for (std::uint32_t n = 1; n <= kept.size(); ++n) {
+    table->go_to(n);
+    ASSERT_EQ(table->read_field(ab).text, kept[n - 1]) << "record " << n;
+  }
+  EXPECT_TRUE(s.errors.raised.empty());
+}
+
 TEST_F(MemoFixture, PackOfAnAllDeletedTableLeavesOnlyTheHeader) {
   append("n1", std::string(3000, 'x'));
   append("n2", "y");
