@@ -1,6 +1,7 @@
 #include "runtime/error_box.h"
 
 #include <cctype>
+#include <exception>
 
 #include "platform/key_codes.h"
 #include "runtime/error_box_layout.h"
@@ -10,10 +11,13 @@ namespace zolm {
 namespace {
 
 // Saves the rectangle's cells and the cursor on construction and puts them
-// back on destruction, on every path out of the box.
+// back on destruction when the box is left by a choice or by Esc. A cancel
+// (or Quit) unwinding through it ends the run where it stands: the stop
+// writes nothing more to the screen, so the box stays as the last screen.
 class SavedArea {
  public:
-  SavedArea(BoxConsole& console, const ErrorBoxLayout& box) : console_(console), box_(box) {
+  SavedArea(BoxConsole& console, const ErrorBoxLayout& box)
+      : console_(console), box_(box), unwinding_at_start_(std::uncaught_exceptions()) {
     console_.save_and_hide_cursor();
     for (int r = box_.top; r <= box_.bottom; ++r) {
       for (int c = box_.left; c <= box_.right; ++c) {
@@ -22,6 +26,7 @@ class SavedArea {
     }
   }
   ~SavedArea() {
+    if (std::uncaught_exceptions() > unwinding_at_start_) return;
     std::size_t i = 0;
     for (int r = box_.top; r <= box_.bottom; ++r) {
       for (int c = box_.left; c <= box_.right; ++c) {
@@ -41,6 +46,7 @@ class SavedArea {
  private:
   BoxConsole& console_;
   const ErrorBoxLayout& box_;
+  int unwinding_at_start_;
   std::vector<BoxCell> cells_;
 };
 

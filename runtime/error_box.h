@@ -49,7 +49,7 @@ class BoxConsole {
 
 // Shows the box until a button is chosen and returns its index. Esc redraws
 // the box from scratch with the first button current. The screen's cells and
-// the cursor are restored before it returns (or when a cancel unwinds it).
+// the cursor are restored before it returns; a cancel leaves the box standing.
 int run_error_box(BoxConsole& console, std::string_view text,
                   const std::vector<std::string>& buttons);
 

@@ -109,7 +109,7 @@ TEST(ErrorReportOnScreen, TheRunsHandlerAnswersKeysAndClicks) {
   }
 }
 
-TEST(ErrorReportOnScreen, ACancelKeyInTheBoxStopsWithCodeZeroAndRestoresTheScreen) {
+TEST(ErrorReportOnScreen, ACancelKeyInTheBoxStopsWithCodeZeroAndLeavesTheBox) {
   TestRun run;
   const std::string row11 = run.ctx->screen.row_text(11);
   run.console->push_key(keys::tab);
@@ -123,7 +123,10 @@ TEST(ErrorReportOnScreen, ACancelKeyInTheBoxStopsWithCodeZeroAndRestoresTheScree
     EXPECT_EQ(stop.exit_code, 0);
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr().substr(0, 16), "\r\nCancelled at: ");
-  EXPECT_EQ(run.ctx->screen.row_text(11), row11);
+  // Nothing is written after the cancel: the box stays as the last screen.
+  EXPECT_NE(run.ctx->screen.row_text(11), row11);
+  EXPECT_EQ(run.console->shown(11, 0), (Cell{'#', 0x07}));
+  EXPECT_NE(run.console->shown(11, 40), (Cell{'#', 0x07}));
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+// A cancel ends the run where it stands: nothing more is written to the screen.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/error.h"
+#include "platform/key_codes.h"
+#include "platform/memory_console.h"
+#include "runtime/run_context.h"
+
+namespace zolm {
+namespace {
+
+using platform::Cell;
+using platform::MemoryConsole;
+
+struct CancelCase {
+  const char* name;
+  void (*script)(MemoryConsole&);
+};
+
+class CancelAtTheErrorBox : public ::testing::TestWithParam<CancelCase> {};
+
+// The box of this error stands on rows 10 to 14, columns 13 to 66.
+TEST_P(CancelAtTheErrorBox, LeavesTheBoxOnTheScreen) {
+  auto backend = std::make_unique<MemoryConsole>(25, 80);
+  MemoryConsole* console = backend.get();
+  RunContext ctx(std::move(backend));
+  ctx.screen.positioned_output(10, 0, std::string(80, '#'));
+  GetParam().script(*console);
+  ErrorRecord error{"DBFNTX", 24, 1011, "", "abcdefghij.dbt", "", 0, false, true, 0};
+  ::testing::internal::CaptureStderr();
+  try {
+    ctx.errors->raise(error);
+    ADD_FAILURE() << "the cancel did not end the run";
+  } catch (const RunStop& s) {
+    EXPECT_EQ(s.exit_code, 0);
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\r\nCancelled at: ");
+  EXPECT_EQ(console->shown(10, 13), (Cell{0xDA, 0x4F}));
+  EXPECT_EQ(console->shown(14, 66), (Cell{0xD9, 0x4F}));
+  EXPECT_EQ(console->shown(10, 12), (Cell{'#', 0x07}));
+  EXPECT_EQ(ctx.screen.cell(10, 13), (Cell{0xDA, 0x4F}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, CancelAtTheErrorBox,
+    ::testing::Values(CancelCase{"AltC", [](MemoryConsole& c) { c.push_key(keys::alt_c); }},
+                      CancelCase{"Break", [](MemoryConsole& c) { c.push_break(); }},
+                      CancelCase{"AfterMovingTheButton",
+                                 [](MemoryConsole& c) {
+                                   c.push_key(keys::tab);
+                                   c.push_key(keys::alt_c);
+                                 }},
+                      CancelCase{"EndOfInput", [](MemoryConsole&) {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zolm
