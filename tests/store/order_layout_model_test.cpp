@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -43,6 +44,14 @@ class LayoutModel {
   std::uint32_t next = 1024;
   unsigned version = 0;
   std::map<std::uint32_t, ModelPage> pages;
+  // The page that took the last insert's entry without sharing or splitting:
+  // its offset, the entry's position and the keys it held before.
+  struct Took {
+    std::uint32_t offset;
+    std::size_t pos;
+    std::size_t n;
+  };
+  std::optional<Took> took;
 
   void build(std::vector<ModelItem> pairs) {
     std::stable_sort(pairs.begin(), pairs.end(), [](const ModelItem& a, const ModelItem& b) { return a.key < b.key; });
@@ -102,12 +111,14 @@ class LayoutModel {
       at = child;
     }
     bool wrote_page = false;
+    took.reset();
     ModelItem entry{0, record, key};
     for (std::size_t level = path.size(); level-- > 0;) {
       ModelPage& p = pages[path[level].first];
       const std::size_t pos = path[level].second;
       if (static_cast<int>(p.keys.size()) < m_) {
         p.keys.insert(p.keys.begin() + static_cast<std::ptrdiff_t>(pos), entry);
+        took = Took{path[level].first, pos, p.keys.size() - 1};
         break;
       }
       if (level > 0) {
@@ -216,6 +227,33 @@ void expect_file_matches(const std::string& name, LayoutModel& model, const std:
   EXPECT_EQ(c.pages.size(), reachable) << when;
 }
 
+// A page with room takes an entry at position pos: the item offsets from pos
+// up to the last-child entry move one place on, pos gets the slot that the
+// offset after the last-child entry named, and no item's bytes move.
+void expect_plain_insert_slots(const std::string& before, const std::string& after, const LayoutModel::Took& took,
+                               int width, int m, const std::string& when) {
+  auto u16 = [](const std::string& b, std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(b[at])) |
+           (static_cast<unsigned>(static_cast<unsigned char>(b[at + 1])) << 8);
+  };
+  const std::string old_page = before.substr(took.offset, 1024);
+  const std::string new_page = after.substr(took.offset, 1024);
+  std::vector<unsigned> offsets;
+  for (int i = 0; i <= m; ++i) offsets.push_back(u16(old_page, 2 + 2 * static_cast<std::size_t>(i)));
+  std::vector<unsigned> expected = offsets;
+  const unsigned slot = expected[took.n + 1];
+  expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(took.n) + 1);
+  expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(took.pos), slot);
+  std::vector<unsigned> actual;
+  for (int i = 0; i <= m; ++i) actual.push_back(u16(new_page, 2 + 2 * static_cast<std::size_t>(i)));
+  EXPECT_EQ(actual, expected) << when << ": page " << took.offset;
+  const std::size_t item = static_cast<std::size_t>(width) + 8;
+  for (std::size_t i = 0; i < took.n; ++i) {
+    EXPECT_EQ(new_page.substr(offsets[i], item), old_page.substr(offsets[i], item)) << when << ": item " << i << " moved";
+  }
+  EXPECT_EQ(new_page.substr(offsets[took.n], 4), old_page.substr(offsets[took.n], 4)) << when << ": last child";
+}
+
 struct LayoutCase {
   int width;
   int distinct;  // different keys drawn
@@ -256,17 +294,25 @@ TEST_P(OrderLayoutModel, EveryPageFollowsTheBuildAndInsertRules) {
   model.build(pairs);
   expect_file_matches("m.ntx", model, "after the build");
   if (HasFatalFailure()) return;
+  int plain_inserts_seen = 0;
   for (int i = 1; i <= lc.inserts; ++i) {
     const std::string key = random_key();
-    order->insert(key, ++record);
-    model.insert(key, record);
     // Each step early on, then every few steps (a difference stays in the
     // file until it is seen).
-    if (i <= 100 || i % 7 == 0 || i == lc.inserts) {
-      expect_file_matches("m.ntx", model, "after insert " + std::to_string(i));
-      if (HasFatalFailure()) return;
+    const bool look = i <= 100 || i % 7 == 0 || i == lc.inserts;
+    const std::string before = look ? test::read_file("m.ntx") : std::string();
+    order->insert(key, ++record);
+    model.insert(key, record);
+    if (!look) continue;
+    const std::string when = "after insert " + std::to_string(i);
+    expect_file_matches("m.ntx", model, when);
+    if (HasFatalFailure()) return;
+    if (model.took) {
+      expect_plain_insert_slots(before, test::read_file("m.ntx"), *model.took, lc.width, order->max_keys(), when);
+      ++plain_inserts_seen;
     }
   }
+  EXPECT_GT(plain_inserts_seen, 0);
   EXPECT_GT(model.version, 1u);
 }
 
