@@ -11,20 +11,29 @@ namespace zolm::store {
 
 namespace {
 
-// A field looked up once per table.
+// A field looked up once per table. The number found is used again only
+// while it still names that field: a table opened later at the same address
+// may have another layout.
 struct FieldRef {
-  std::string name;
+  std::string name;  // upper case, as the table keeps field names
   const TableFile* table = nullptr;
   int number = 0;
+
+  bool still_valid(const TableFile& t) const {
+    if (table != &t || number < 1) return false;
+    const std::vector<Field>& fields = t.fields();
+    return static_cast<std::size_t>(number) <= fields.size() &&
+           fields[static_cast<std::size_t>(number - 1)].name == name;
+  }
 };
 
 }  // namespace
 
 KeyFunction KeyFunction::field(std::string name) {
   auto ref = std::make_shared<FieldRef>();
-  ref->name = std::move(name);
+  ref->name = upper(name);
   return KeyFunction([ref](TableFile& table) {
-    if (ref->table != &table) {
+    if (!ref->still_valid(table)) {
       ref->table = &table;
       ref->number = table.field_number(ref->name);
     }
