@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "store/open_asking.h"
 #include "runtime/run_context.h"
 
 namespace zolm {
@@ -21,20 +22,22 @@ constexpr std::size_t kChunkBlocks = 10000;
 constexpr std::size_t kChunkBytes = kChunkBlocks * kNormaliserBlock;
 constexpr std::size_t kFlushBytes = 1 << 20;
 
-// Raises the error until the user chooses Retry (returns) or Quit (throws).
-void raise_file_error(Services& services, int generic_code, int subcode, const std::string& name,
-                      int os_code, int& tries) {
+// The record of a failed open, create, read or write: Quit and Retry only,
+// so only Retry can come back from raising it.
+ErrorRecord file_error(int generic_code, int subcode, const std::string& name) {
   ErrorRecord error;
   error.subsystem = "TERM";
   error.generic_code = generic_code;
   error.subcode = subcode;
   error.file_name = name;
-  error.os_code = os_code;
   error.can_retry = true;
   error.can_default = false;
-  error.tries = tries;
-  services.errors.raise(error);  // only Retry can come back
-  tries = error.tries;
+  return error;
+}
+
+void raise_file_error(Services& services, ErrorRecord& error, int os_code) {
+  error.os_code = os_code;
+  services.errors.raise(error);
 }
 
 class Writer {
@@ -47,11 +50,11 @@ class Writer {
   void flush() {
     if (buffer_.empty()) return;
     FrameGuard frame(services_.frames, "FWRITE");
-    int tries = 0;
+    ErrorRecord error = file_error(24, kNormaliserWriteSubcode, name_);
     for (;;) {
       platform::IoResult put = file_.write_at(buffer_.data(), buffer_.size(), offset_);
       if (put.os_code == 0) break;
-      raise_file_error(services_, 24, kNormaliserWriteSubcode, name_, put.os_code, tries);
+      raise_file_error(services_, error, put.os_code);
     }
     offset_ += buffer_.size();
     buffer_.clear();
@@ -69,11 +72,11 @@ class Writer {
 std::size_t read_chunk(Services& services, const platform::File& file, const std::string& name,
                        char* into, std::size_t n, std::uint64_t offset) {
   FrameGuard frame(services.frames, "FREAD");
-  int tries = 0;
+  ErrorRecord error = file_error(23, kNormaliserReadSubcode, name);
   for (;;) {
     platform::IoResult got = file.read_at(into, n, offset);
     if (got.os_code == 0) return got.bytes;
-    raise_file_error(services, 23, kNormaliserReadSubcode, name, got.os_code, tries);
+    raise_file_error(services, error, got.os_code);
   }
 }
 
@@ -148,26 +151,20 @@ void normalise_file(Services& services, const std::string& input_name,
   platform::File input;
   {
     FrameGuard frame(services.frames, "FOPEN");
-    int tries = 0;
-    for (;;) {
-      int os_code = 0;
-      input = platform::File::open_shared_read(input_name, os_code);
-      if (input.is_open()) break;
-      raise_file_error(services, 21, kNormaliserOpenSubcode, input_name, os_code, tries);
-    }
+    ErrorRecord error = file_error(21, kNormaliserOpenSubcode, input_name);
+    input = store::open_asking(services, error, [&](int& os_code) {
+      return platform::File::open_shared_read(input_name, os_code);
+    });
   }
 
   platform::erase_file(output_name);
   platform::File output;
   {
     FrameGuard frame(services.frames, "FCREATE");
-    int tries = 0;
-    for (;;) {
-      int os_code = 0;
-      output = platform::File::create_exclusive(output_name, os_code);
-      if (output.is_open()) break;
-      raise_file_error(services, 20, kNormaliserCreateSubcode, output_name, os_code, tries);
-    }
+    ErrorRecord error = file_error(20, kNormaliserCreateSubcode, output_name);
+    output = store::open_asking(services, error, [&](int& os_code) {
+      return platform::File::create_exclusive(output_name, os_code);
+    });
   }
 
   Writer writer(services, output, output_name);

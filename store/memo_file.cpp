@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "store/dbfntx_error.h"
+#include "store/open_asking.h"
 
 namespace zolm::store {
 
@@ -123,13 +124,11 @@ std::unique_ptr<MemoFile> MemoFile::create(Services& services, const std::string
 
 std::unique_ptr<MemoFile> MemoFile::open(Services& services, const std::string& name) {
   ErrorRecord error = dbfntx_error(kOpenError, 1002, Allow::RetryDefault, name);
-  for (;;) {
-    int os_code = 0;
-    platform::File file = platform::File::open_exclusive(name, os_code);
-    if (file.is_open()) return std::unique_ptr<MemoFile>(new MemoFile(services, name, std::move(file)));
-    error.os_code = os_code;
-    if (!raise_wants_retry(services, error)) return nullptr;
-  }
+  platform::File file = open_asking(services, error, [&](int& os_code) {
+    return platform::File::open_exclusive(name, os_code);
+  });
+  if (!file.is_open()) return nullptr;
+  return std::unique_ptr<MemoFile>(new MemoFile(services, name, std::move(file)));
 }
 
 std::optional<std::uint64_t> MemoFile::store(std::string_view text, int field_width) {

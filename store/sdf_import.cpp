@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "store/open_asking.h"
 
 namespace zolm::store {
 
@@ -22,13 +23,9 @@ platform::File open_text(Services& services, const std::string& name) {
   error.file_name = name;
   error.can_retry = true;
   error.can_default = true;
-  for (;;) {
-    int os_code = 0;
-    platform::File file = platform::File::open_shared_read(name, os_code);
-    if (file.is_open()) return file;
-    error.os_code = os_code;
-    if (services.errors.raise(error) != Choice::Retry) return platform::File();
-  }
+  return open_asking(services, error, [&](int& os_code) {
+    return platform::File::open_shared_read(name, os_code);
+  });
 }
 
 // Collects one line's first R bytes (blank-padded) behind a blank deletion

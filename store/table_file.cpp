@@ -9,7 +9,9 @@
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "store/dbfntx_error.h"
+#include "store/file_names.h"
 #include "store/memo_file.h"
+#include "store/open_asking.h"
 
 namespace zolm::store {
 
@@ -42,15 +44,6 @@ std::string upper_name(std::string_view s) {
   for (char& c : out) c = upper(c);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
-}
-
-// ".dbf" added when the last path component has no extension.
-std::string with_dbf(const std::string& name) {
-  std::size_t slash = name.find_last_of('/');
-  std::size_t dot = name.find_last_of('.');
-  std::size_t base_start = slash == std::string::npos ? 0 : slash + 1;
-  if (dot == std::string::npos || dot < base_start) return name + ".dbf";
-  return name;
 }
 
 bool memo_version(unsigned char v) { return v == 0x83 || v == 0x87; }
@@ -460,21 +453,17 @@ bool valid_structure(const std::vector<FieldSpec>& specs) {
 
 std::unique_ptr<TableFile> TableFile::create(Services& services, const std::string& name_in,
                                              const std::vector<FieldSpec>& specs) {
-  const std::string name = with_dbf(name_in);
+  const std::string name = with_extension(name_in, ".dbf");
   if (!valid_structure(specs)) {
     raise_error(services, dbfntx_error(kCreateError, 1004, Allow::Default, name));
     return nullptr;
   }
 
-  platform::File file;
   ErrorRecord error = dbfntx_error(kCreateError, 1004, Allow::RetryDefault, name);
-  for (;;) {
-    int os_code = 0;
-    file = platform::File::create_exclusive(name, os_code);
-    if (file.is_open()) break;
-    error.os_code = os_code;
-    if (!raise_wants_retry(services, error)) return nullptr;
-  }
+  platform::File file = open_asking(services, error, [&](int& os_code) {
+    return platform::File::create_exclusive(name, os_code);
+  });
+  if (!file.is_open()) return nullptr;
 
   auto impl = std::make_unique<Impl>(services, name, std::move(file));
   for (const FieldSpec& s : specs) {
@@ -607,16 +596,12 @@ bool read_structure(platform::File& file, const std::string& name, Structure& s,
 }  // namespace
 
 std::unique_ptr<TableFile> TableFile::open(Services& services, const std::string& name_in) {
-  const std::string name = with_dbf(name_in);
-  platform::File file;
+  const std::string name = with_extension(name_in, ".dbf");
   ErrorRecord error = dbfntx_error(kOpenError, 1001, Allow::RetryDefault, name);
-  for (;;) {
-    int os_code = 0;
-    file = platform::File::open_exclusive(name, os_code);
-    if (file.is_open()) break;
-    error.os_code = os_code;
-    if (!raise_wants_retry(services, error)) return nullptr;
-  }
+  platform::File file = open_asking(services, error, [&](int& os_code) {
+    return platform::File::open_exclusive(name, os_code);
+  });
+  if (!file.is_open()) return nullptr;
 
   Structure s;
   error = ErrorRecord{};

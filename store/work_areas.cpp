@@ -330,13 +330,6 @@ bool WorkAreas::seek(std::string_view text) {
 
 // ----------------------------------------------------------------- names
 
-std::string with_extension(const std::string& name, const char* extension) {
-  const std::size_t slash = name.find_last_of('/');
-  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-  if (name.find('.', base) != std::string::npos) return name;
-  return name + extension;
-}
-
 std::string alias_of(const std::string& name) {
   const std::size_t slash = name.find_last_of('/');
   std::string base = name.substr(slash == std::string::npos ? 0 : slash + 1);

@@ -17,6 +17,7 @@
 
 #include "core/services.h"
 #include "core/value.h"
+#include "store/file_names.h"
 #include "store/index_order.h"
 #include "store/table_file.h"
 
@@ -149,8 +150,6 @@ class WorkAreas {
   int current_ = 1;
 };
 
-// "data" -> "data.dbf"; a name with an extension keeps it.
-std::string with_extension(const std::string& name, const char* extension);
 // The alias of a file name: base name without folder and extension,
 // upper-cased (a-z only), trailing blanks removed.
 std::string alias_of(const std::string& name);
