@@ -31,7 +31,7 @@ struct FieldRef {
 
 KeyFunction KeyFunction::field(std::string name) {
   auto ref = std::make_shared<FieldRef>();
-  ref->name = upper(name);
+  ref->name = zolm::upper(name);
   return KeyFunction([ref](TableFile& table) {
     if (!ref->still_valid(table)) {
       ref->table = &table;
