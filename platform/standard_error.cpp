@@ -6,15 +6,16 @@
 
 namespace zolm::platform {
 
-void write_standard_error(std::string_view bytes) {
+bool write_fully(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t n = ::write(STDERR_FILENO, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // nowhere left to report to
-    }
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+  return true;
 }
+
+void write_standard_error(std::string_view bytes) { write_fully(STDERR_FILENO, bytes); }
 
 }  // namespace zolm::platform

@@ -1,9 +1,14 @@
-// Standard error, written unbuffered as raw bytes (the cancel and Quit texts).
+// Unbuffered writes of raw bytes to a descriptor, and to standard error (the
+// cancel and Quit texts).
 #pragma once
 
 #include <string_view>
 
 namespace zolm::platform {
+
+// Writes every byte to fd, going on after interruptions; false when the
+// descriptor refuses the rest (nothing more can be done then).
+bool write_fully(int fd, std::string_view bytes);
 
 void write_standard_error(std::string_view bytes);
 

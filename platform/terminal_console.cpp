@@ -8,6 +8,7 @@
 
 #include "platform/break_signal.h"
 #include "platform/cp437.h"
+#include "platform/standard_error.h"
 
 namespace zolm::platform {
 namespace {
@@ -114,16 +115,10 @@ void TerminalConsole::flush() {
 }
 
 void TerminalConsole::write_all(const std::string& bytes) {
-  std::size_t done = 0;
-  while (!gone_ && done < bytes.size()) {
-    ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      gone_ = true;  // EIO: the terminal was closed
-      raise_break_flag();
-      return;
-    }
-    done += static_cast<std::size_t>(n);
+  if (gone_) return;
+  if (!write_fully(fd_, bytes)) {
+    gone_ = true;  // EIO: the terminal was closed
+    raise_break_flag();
   }
 }
 

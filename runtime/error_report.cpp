@@ -1,20 +1,9 @@
 #include "runtime/error_report.h"
 
-#include <cerrno>
-#include <unistd.h>
-
+#include "platform/standard_error.h"
 #include "runtime/error_message.h"
 
 namespace zolm {
-
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-}
 
 Choice ErrorReport::raise(ErrorRecord& error) {
   if (error.can_retry) ++error.tries;
@@ -31,7 +20,7 @@ Choice ErrorReport::raise(ErrorRecord& error) {
 }
 
 void ErrorReport::quit(const ErrorRecord& error) {
-  write_all(quit_fd_, quit_output(error, frames_));
+  platform::write_fully(quit_fd_, quit_output(error, frames_));
   throw RunStop{1};
 }
 

@@ -25,7 +25,4 @@ class ErrorReport final : public ErrorHandler {
   int quit_fd_;
 };
 
-// Writes all bytes to fd, unbuffered; gives up silently on failure.
-void write_all(int fd, std::string_view bytes);
-
 }  // namespace zolm

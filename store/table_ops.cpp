@@ -1,7 +1,10 @@
 #include "store/table_ops.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
+
+#include "core/text.h"
 
 namespace zolm::store {
 
@@ -64,13 +67,8 @@ int whole(const Value& v) {
 }
 
 std::string field_name_of(const std::string& text) {
-  std::size_t b = 0;
-  while (b < text.size() && (text[b] == ' ' || text[b] == '\t' || text[b] == '\r' || text[b] == '\n')) ++b;
-  std::size_t e = text.size();
-  while (e > b && text[e - 1] == ' ') --e;
-  std::string name = text.substr(b, e - b);
+  std::string name = zolm::upper(trim_both(text));
   if (name.size() > 10) name.resize(10);
-  for (char& c : name) c = upper(c);
   return name;
 }
 
@@ -173,14 +171,15 @@ ErrorRecord unknown_name_error(std::string_view name) {
 }
 
 void write_field(WorkAreas& areas, std::string_view name, const Value& value) {
-  ErrorRecord error = unknown_name_error(name);
+  std::optional<ErrorRecord> error;  // made only when the name is missing
   for (;;) {
     const int n = field_number(areas, name);
     if (n != 0) {
       areas.current().write_field(n, value);
       return;
     }
-    if (areas.services().errors.raise(error) != Choice::Retry) return;
+    if (!error) error = unknown_name_error(name);
+    if (areas.services().errors.raise(*error) != Choice::Retry) return;
   }
 }
 
