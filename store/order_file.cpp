@@ -477,23 +477,28 @@ bool OrderFile::step_forward(Path& path) {
   return false;
 }
 
+void OrderFile::descend_rightmost(Path& path, std::uint32_t offset) {
+  for (;;) {
+    Page& q = page(offset);
+    const int n = q.count();
+    const std::uint32_t next = q.items[static_cast<std::size_t>(n)].child;
+    if (next == 0) {
+      path.emplace_back(offset, n - 1);
+      return;
+    }
+    path.emplace_back(offset, n);
+    offset = next;
+  }
+}
+
 bool OrderFile::step_back(Path& path) {
   const std::uint32_t offset = path.back().first;
   const int i = path.back().second;
-  std::uint32_t child = page(offset).items[static_cast<std::size_t>(i)].child;
+  const std::uint32_t child = page(offset).items[static_cast<std::size_t>(i)].child;
   if (child != 0) {
     // The rightmost key of the subtree before key i.
-    for (;;) {
-      Page& q = page(child);
-      const int n = q.count();
-      const std::uint32_t next = q.items[static_cast<std::size_t>(n)].child;
-      if (next == 0) {
-        path.emplace_back(child, n - 1);
-        return n > 0;
-      }
-      path.emplace_back(child, n);
-      child = next;
-    }
+    descend_rightmost(path, child);
+    return path.back().second >= 0;
   }
   if (i > 0) {
     path.back().second = i - 1;
@@ -750,18 +755,7 @@ bool OrderFile::remove_entry(std::string_view key_in, std::uint32_t record) {
   if (!p.leaf()) {
     // A key in an inner page is replaced by the last key before it, which
     // always lies in a leaf; that one is removed from its leaf.
-    std::uint32_t child = p.items[static_cast<std::size_t>(i)].child;
-    for (;;) {
-      Page& q = page(child);
-      const int n = q.count();
-      const std::uint32_t next = q.items[static_cast<std::size_t>(n)].child;
-      if (next == 0) {
-        path.emplace_back(child, n - 1);
-        break;
-      }
-      path.emplace_back(child, n);
-      child = next;
-    }
+    descend_rightmost(path, p.items[static_cast<std::size_t>(i)].child);
     Page& leaf = page(path.back().first);
     const int li = path.back().second;
     if (li < 0) return false;  // an empty leaf under an inner page: not a tree we wrote

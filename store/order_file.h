@@ -172,6 +172,9 @@ class OrderFile {
   bool find_entry(Path& path, std::string_view key, std::uint32_t record);
   bool step_forward(Path& path);
   bool step_back(Path& path);
+  // Extends the path from the page at offset down the last children to the
+  // last key of that subtree (slot count - 1 of its leaf, -1 when it is empty).
+  void descend_rightmost(Path& path, std::uint32_t offset);
   const Item& at(const Path& path);
 
   Services& services_;
