@@ -17,6 +17,7 @@
 #include "runtime/screen.h"
 #include "runtime/screen_box_console.h"
 #include "runtime/settings.h"
+#include "runtime/step_times.h"
 #include "runtime/variables.h"
 #include "store/work_areas.h"
 
@@ -44,6 +45,7 @@ struct RunContext {
   bool insert_mode = false;    // of input fields; one flag for the whole run
   ErrorHandler* errors = &error_report;  // the error report, installed at the start
   int exit_code = 0;
+  StepTimes step_times;  // printed on standard error only when asked for
 
   // Hands each raised error to the handler installed in errors at that moment.
   class InstalledErrors final : public ErrorHandler {
