@@ -5,6 +5,7 @@
 #include "import/line_import.h"
 #include "import/normaliser.h"
 #include "import/pass1.h"
+#include "import/pass2_long_fields.h"
 #include "platform/file.h"
 #include "runtime/full_reset.h"
 #include "runtime/input_form.h"
@@ -66,6 +67,11 @@ enum MainLine : int {
   kLineLineImportReset = 62,
   kLinePass1 = 64,
   kLinePass1Release = 100,
+  kLinePass2Reset = 102,
+  kLinePass2Clear = 103,
+  kLinePass2Message = 104,
+  kLinePass2 = 106,
+  kLinePass2EndReset = 160,
 };
 
 bool data_file_exists() { return platform::file_exists("data.txt"); }
@@ -139,6 +145,16 @@ void main_routine(RunContext& ctx) {
   build_article_table(ctx.areas);
   ctx.frames.line(kLinePass1Release);
   ctx.variables.release_all_except("GETLIST");
+  ctx.frames.line(kLinePass2Reset);
+  full_reset(ctx);
+  ctx.frames.line(kLinePass2Clear);
+  ctx.screen.clear();
+  ctx.frames.line(kLinePass2Message);
+  ctx.screen.positioned_output(14, 1, "Processing. Please wait.");
+  ctx.frames.line(kLinePass2);
+  fill_long_fields_and_people(ctx.areas);
+  ctx.frames.line(kLinePass2EndReset);
+  full_reset(ctx);
   // The further processing steps follow here.
 }
 

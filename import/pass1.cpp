@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/number_text.h"
-#include "import/field_read.h"
+#include "import/line_table.h"
 #include "store/table_ops.h"
 
 namespace zolm {
@@ -64,8 +64,6 @@ std::string article_key(long long number) {
   return key;
 }
 
-std::string current_tag(store::WorkAreas& areas) { return read_named_field(areas, "FIELDN").text; }
-
 }  // namespace
 
 void build_article_table(store::WorkAreas& areas) {
@@ -81,7 +79,7 @@ void build_article_table(store::WorkAreas& areas) {
   areas.go_top();
   long long number = 1;
 
-  store::locate(areas, "MAIN", [&] { return current_tag(areas).find("PT") != std::string::npos; });
+  store::locate(areas, "MAIN", [&] { return line_tag(areas).find("PT") != std::string::npos; });
   areas.skip(1);
 
   std::array<std::string, kTagCount> text;
@@ -89,10 +87,10 @@ void build_article_table(store::WorkAreas& areas) {
     services.keyboard.check();
     text.fill(" ");
     for (;;) {
-      const std::string tag = current_tag(areas);
+      const std::string tag = line_tag(areas);
       if (tag == "PT " || areas.eof()) break;
       const int i = tag_index(tag);
-      if (i >= 0) text[i] = read_named_field(areas, "DATA").text;
+      if (i >= 0) text[i] = line_text(areas);
       areas.skip(1);
     }
 
@@ -111,7 +109,7 @@ void build_article_table(store::WorkAreas& areas) {
     }
     areas.select(1);
 
-    if (current_tag(areas) != "PT ") break;
+    if (line_tag(areas) != "PT ") break;
     ++number;
     areas.skip(1);
   }

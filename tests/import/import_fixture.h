@@ -8,6 +8,7 @@
 
 #include "core/services.h"
 #include "store/table_file.h"
+#include "store/work_areas.h"
 #include "support/scripted_errors.h"
 #include "support/table_fixtures.h"
 
@@ -17,11 +18,32 @@ inline std::vector<store::FieldSpec> data_fields() {
   return {{"DATA", 'C', 210, 0}, {"FIELDN", 'C', 3, 0}};
 }
 
+inline std::vector<store::FieldSpec> cs_fields() {
+  return {{"NR", 'C', 8, 0}, {"CSNR", 'N', 6, 0}, {"CS", 'C', 254, 0}, {"COUNTRY", 'C', 80, 0}};
+}
+
+inline std::vector<store::FieldSpec> csau_fields() {
+  return {{"NR", 'C', 8, 0}, {"AFNR", 'N', 6, 0}, {"CSNR", 'N', 6, 0}};
+}
+
 // Creates "data.dbf" and "core.dbf" (with "core.dbt") empty, as the table
-// creation step leaves them.
-inline void create_import_tables(Services& services) {
+// creation step leaves them; with people, also "au.dbf", "af.dbf", "em.dbf",
+// "cs.dbf" and "csau.dbf".
+inline void create_import_tables(Services& services, bool people = false) {
   store::TableFile::create(services, "data.dbf", data_fields());
   store::TableFile::create(services, "core.dbf", core_fields());
+  if (!people) return;
+  for (const char* name : {"au.dbf", "af.dbf", "em.dbf"}) store::TableFile::create(services, name, au_fields());
+  store::TableFile::create(services, "cs.dbf", cs_fields());
+  store::TableFile::create(services, "csau.dbf", csau_fields());
+}
+
+// Runs the steps one after the other in one set of work areas, closing every
+// table after each as the full reset between the steps of the run does.
+template <class... Steps>
+void run_steps(Services& services, Steps... steps) {
+  store::WorkAreas areas(services);
+  ((steps(areas), areas.close_all()), ...);
 }
 
 // Every record of a table as field name -> value text (numbers as their
@@ -58,5 +80,25 @@ inline std::string pad(std::string s, std::size_t width) {
   s.resize(width, ' ');
   return s;
 }
+
+// The lines of a CR LF text as the fixed-width import sees them.
+inline std::vector<std::string> lines_of(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(bytes.substr(start));
+      break;
+    }
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// The tag and the text of a line as the line import splits it.
+inline std::string tag_of(const std::string& line) { return pad(line.substr(0, 3), 3); }
+inline std::string text_of(const std::string& line) { return pad(line.size() > 3 ? line.substr(3) : "", 210); }
 
 }  // namespace zolm::test

@@ -1,6 +1,7 @@
 // MAIN from the help page into the processing steps, in process.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -14,17 +15,19 @@ namespace zolm {
 namespace {
 
 // A memory console that notes whether rows 12 and 13 ever showed the progress
-// message at the same time.
+// message at the same time, and whether row 14 showed it alone (pass 2).
 class WatchingConsole final : public platform::ConsoleBackend {
  public:
   platform::MemoryConsole inner;
   bool both_rows_shown = false;
+  bool row_14_shown_alone = false;
 
   int rows() const override { return inner.rows(); }
   int cols() const override { return inner.cols(); }
   void draw(int row, int col, const platform::Cell* cells, int n) override {
     inner.draw(row, col, cells, n);
     if (shows_message(12) && shows_message(13)) both_rows_shown = true;
+    if (shows_message(14) && !shows_message(12) && !shows_message(13)) row_14_shown_alone = true;
   }
   void place_cursor(int row, int col, bool visible) override { inner.place_cursor(row, col, visible); }
   void flush() override {}
@@ -43,10 +46,10 @@ class WatchingConsole final : public platform::ConsoleBackend {
   }
 };
 
-TEST(MainProcessing, ShowsBothProgressRowsAndFillsDataAndCore) {
+TEST(MainProcessing, ShowsTheProgressRowsAndFillsTheTables) {
   test::TempDir dir;
   test::write_file("data.txt",
-                   "FN Export\nVR 1.0\nPT J\nAU Smith, J\nPY 2001\nTC 5\nER\n\nPT J\nPY 2002\nER\n\nEF\n");
+                   "FN Export\nVR 1.0\nPT J\nAU Smith, J\nPY 2001\nTC 5\nER\n\nPT J\nPY 2002\nTI A\n   title\nER\n\nEF\n");
   auto c = std::make_unique<WatchingConsole>();
   WatchingConsole* console = c.get();
   console->inner.push_key(' ');  // answers the help page
@@ -55,12 +58,13 @@ TEST(MainProcessing, ShowsBothProgressRowsAndFillsDataAndCore) {
   ctx.areas.close_all();  // as the stop does
 
   EXPECT_TRUE(console->both_rows_shown);
+  EXPECT_TRUE(console->row_14_shown_alone);
   EXPECT_EQ(test::read_file("data2.txt"),
             "FN Export\r\nVR 1.0\r\nPT J\r\nAU Smith, J\r\nPY 2001\r\nTC 5\r\nER\r\n\r\nPT J\r\nPY 2002\r\n"
-            "ER\r\n\r\nEF\r\n");
+            "TI A\r\n   title\r\nER\r\n\r\nEF\r\n");
   test::TestServices check;
   const auto data = test::read_rows(check.services, "data.dbf");
-  ASSERT_EQ(data.size(), 13u);
+  ASSERT_EQ(data.size(), 15u);
   EXPECT_EQ(data[3]["FIELDN"].text, "AU ");
   EXPECT_EQ(data[3]["DATA"].text, test::pad("Smith, J", 210));
   const auto core = test::read_rows(check.services, "core.dbf");
@@ -70,6 +74,12 @@ TEST(MainProcessing, ShowsBothProgressRowsAndFillsDataAndCore) {
   EXPECT_EQ(core[0]["TC"].as_double(), 5);
   EXPECT_EQ(core[1]["NR"].text, test::pad("n2", 8));
   EXPECT_EQ(core[1]["PY"].text, test::pad("2002", 10));
+  EXPECT_EQ(core[1]["TI"].text, test::pad("A title", 254));
+  const auto au = test::read_rows(check.services, "au.dbf");
+  ASSERT_EQ(au.size(), 1u);
+  EXPECT_EQ(au[0]["NR"].text, test::pad("n1", 8));
+  EXPECT_EQ(au[0]["AU"].text, test::pad("Smith, J", 80));
+  EXPECT_TRUE(std::filesystem::exists("au.ntx"));
 }
 
 }  // namespace

@@ -18,24 +18,9 @@ namespace {
 
 using test::pad;
 
-// The lines of a CR LF text as the fixed-width import sees them.
-std::vector<std::string> lines_of(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    const std::size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(bytes.substr(start));
-      break;
-    }
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-std::string tag_of(const std::string& line) { return pad(line.substr(0, 3), 3); }
-std::string text_of(const std::string& line) { return pad(line.size() > 3 ? line.substr(3) : "", 210); }
+using test::lines_of;
+using test::tag_of;
+using test::text_of;
 
 struct Expected {
   std::string key;

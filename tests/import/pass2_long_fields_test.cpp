@@ -1,0 +1,235 @@
+#include "import/pass2_long_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/text.h"
+#include "import/line_import.h"
+#include "import/pass1.h"
+#include "import_fixture.h"
+#include "support/temp_dir.h"
+
+namespace zolm {
+namespace {
+
+using test::pad;
+
+struct Tables {
+  std::vector<test::Row> core, au, af, em;
+};
+
+// Line import, pass 1 and pass 2 over these lines of "data2.txt".
+Tables pass2_of(test::TestServices& h, const std::string& data2) {
+  test::create_import_tables(h.services, true);
+  test::write_file("data2.txt", data2);
+  test::run_steps(h.services, import_lines, build_article_table);
+  {
+    store::WorkAreas areas(h.services);
+    fill_long_fields_and_people(areas);
+    EXPECT_EQ(areas.current_number(), 4);
+    EXPECT_EQ(areas.area(4).alias(), "AF");
+    EXPECT_NE(areas.area(4).controlling_order(), nullptr);
+    areas.close_all();
+  }
+  return {test::read_rows(h.services, "core.dbf"), test::read_rows(h.services, "au.dbf"),
+          test::read_rows(h.services, "af.dbf"), test::read_rows(h.services, "em.dbf")};
+}
+
+TEST(Pass2, JoinsTheLongFieldsOverTheirContinuationLines) {
+  struct Case {
+    const char* name;
+    std::string lines;  // of one article, between "PT J" and "ER"
+    const char* field;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"two-line title", "TI A\r\n   B\r\n", "TI", "A B"},
+      {"a second occurrence starts afresh and replaces the first",
+       "TI A\r\n   B\r\nPY 2001\r\nTI C\r\n", "TI", "C"},
+      {"an empty continuation line leaves no trace", "TI A\r\n   \r\n   B\r\n", "TI", "A B"},
+      {"the marker of a broken piece stays, with one blank after it", "SC Part one|||\r\n   two\r\n",
+       "SC", "Part one||| two"},
+      {"categories", "WC Physics, Applied;\r\n   Optics\r\n", "WC", "Physics, Applied; Optics"},
+      {"funding", "FU Agency A\r\n   Agency B\r\n", "FU", "Agency A Agency B"},
+      {"funding text", "FX We thank\r\n   everyone.\r\n", "FX", "We thank everyone."},
+      {"source cut at 154", "SO " + std::string(150, 'x') + "\r\n   yyyyyyyyyy\r\n", "SO",
+       std::string(150, 'x') + " yyy"},
+      {"Keywords Plus cut at 254", "ID " + std::string(200, 'a') + "\r\n   " + std::string(100, 'b') + "\r\n",
+       "ID", std::string(200, 'a') + " " + std::string(53, 'b')},
+      {"author keywords joined as Keywords Plus are", "DE alpha; beta;\r\n   gamma; delta\r\n", "DE",
+       "alpha; beta; gamma; delta"},
+      {"author keywords of one line", "DE alpha\r\n", "DE", "alpha"},
+      {"a tagged line with an empty text gives a blank field", "TI \r\n", "TI", ""},
+      {"a continuation line after a tag not joined here is passed over",
+       "CR Ref A\r\n   Ref B\r\nTI T\r\n", "TI", "T"},
+      {"a line that is neither a tag of the pass nor a continuation ends the join",
+       "TI A\r\nXX B\r\n   C\r\n", "TI", "A"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    test::TestServices h;
+    const Tables t = pass2_of(h, "FN x\r\nPT J\r\n" + c.lines + "ER\r\n");
+    ASSERT_EQ(t.core.size(), 1u) << c.name;
+    const std::string& value = t.core[0][c.field].text;
+    EXPECT_EQ(value, pad(c.expected, value.size())) << c.name;
+    EXPECT_TRUE(h.errors.raised.empty()) << c.name;
+  }
+}
+
+TEST(Pass2, JoinsIntoTheRecordOfEachArticle) {
+  test::TempDir dir;
+  test::TestServices h;
+  const Tables t = pass2_of(h,
+                            "FN x\r\n"
+                            "TI before the first article\r\n"
+                            "PT J\r\nTI First\r\n   title\r\nER\r\n"
+                            "PT J\r\nER\r\n"
+                            "PT J\r\nTI Third\r\nER\r\n");
+  ASSERT_EQ(t.core.size(), 3u);
+  EXPECT_EQ(t.core[0]["TI"].text, pad("First title", 254));
+  EXPECT_EQ(t.core[1]["TI"].text, pad("", 254));
+  EXPECT_EQ(t.core[2]["TI"].text, pad("Third", 254));
+  EXPECT_EQ(t.core[2]["NR"].text, pad("n3", 8));
+}
+
+// The memo file after pass 2: pass 1 left it with its header only, and every
+// line of an abstract stores the text joined so far.
+TEST(Pass2, StoresTheAbstractAfterEveryLine) {
+  test::TempDir dir;
+  test::TestServices h;
+  const Tables t = pass2_of(h, "PT J\r\nAB First line\r\n   second\r\nER\r\n");
+  const std::string first = pad("First line", 210);
+  const std::string joined = "First line " + pad("second", 210);
+  ASSERT_EQ(t.core.size(), 1u);
+  EXPECT_EQ(t.core[0]["AB"].text, joined);
+
+  std::string expected = test::hex("03000000 00020000") + "Tavrosk" + std::string(1, '\0');
+  expected.resize(512, '\0');
+  expected += first + "\x1a\x1a";
+  expected.resize(1024, '\0');
+  expected += joined + "\x1a\x1a";
+  EXPECT_EQ(test::read_file("core.dbt"), expected);
+}
+
+TEST(Pass2, AnEmptyAbstractLineStoresItsBlanks) {
+  test::TempDir dir;
+  test::TestServices h;
+  const Tables t = pass2_of(h, "PT J\r\nAB \r\nER\r\n");
+  ASSERT_EQ(t.core.size(), 1u);
+  EXPECT_EQ(t.core[0]["AB"].text, std::string(210, ' '));
+  EXPECT_EQ(test::read_file("core.dbt").size(), 512u + 212u);
+}
+
+using Person = std::tuple<std::string, std::string, double>;  // NR, AU, AUNR
+
+std::vector<Person> people(const std::vector<test::Row>& rows) {
+  std::vector<Person> out;
+  for (const test::Row& r : rows) {
+    out.emplace_back(std::string(trim_right(r["NR"].text)), std::string(trim_right(r["AU"].text)),
+                     r["AUNR"].as_double());
+  }
+  return out;
+}
+
+TEST(Pass2, WritesOnePeopleRowPerPhysicalLine) {
+  struct Case {
+    const char* name;
+    std::string lines;  // of the first article
+    std::vector<Person> au, af, em;
+  };
+  const std::string long_name(90, 'L');
+  const Case cases[] = {
+      {"three author lines",
+       "AU Smith, J\r\n   Doe, A\r\n   Roe, B\r\n",
+       {{"n1", "Smith, J", 1}, {"n1", "Doe, A", 2}, {"n1", "Roe, B", 3}},
+       {},
+       {}},
+      {"an empty continuation line gives a blank name with its own number",
+       "AU Smith, J\r\n   \r\n   Roe, B\r\n",
+       {{"n1", "Smith, J", 1}, {"n1", "", 2}, {"n1", "Roe, B", 3}},
+       {},
+       {}},
+      {"a second occurrence of a tag starts at 1 again",
+       "AF Author, Anna\r\nPY 2001\r\nAF Writer, Bob\r\n   Other, Ann\r\n",
+       {},
+       {{"n1", "Author, Anna", 1}, {"n1", "Writer, Bob", 1}, {"n1", "Other, Ann", 2}},
+       {}},
+      {"an e-mail line is never split at the semicolon", "EM a@x.org; b@y.org\r\n", {}, {},
+       {{"n1", "a@x.org; b@y.org", 1}}},
+      {"a broken line gives a row per piece, cut at 80 characters",
+       "AF " + long_name + "|||\r\n   rest\r\n",
+       {},
+       {{"n1", long_name.substr(0, 80), 1}, {"n1", "rest", 2}},
+       {}},
+      {"a continuation line of a joined field is no person", "TI A\r\n   B\r\nAU Smith, J\r\n",
+       {{"n1", "Smith, J", 1}},
+       {},
+       {}},
+      {"the tags of all three tables in one article",
+       "AU Smith, J\r\nAF Smith, John\r\nEM js@x.org\r\n",
+       {{"n1", "Smith, J", 1}},
+       {{"n1", "Smith, John", 1}},
+       {{"n1", "js@x.org", 1}}},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    test::TestServices h;
+    const Tables t = pass2_of(h, "PT J\r\n" + c.lines + "ER\r\nPT J\r\nAU Next, N\r\nER\r\n");
+    std::vector<Person> au = c.au;
+    au.emplace_back("n2", "Next, N", 1);
+    EXPECT_EQ(people(t.au), au) << c.name;
+    EXPECT_EQ(people(t.af), c.af) << c.name;
+    EXPECT_EQ(people(t.em), c.em) << c.name;
+    EXPECT_TRUE(h.errors.raised.empty()) << c.name;
+  }
+}
+
+TEST(Pass2, WithoutArticlesWritesNothing) {
+  test::TempDir dir;
+  test::TestServices h;
+  const Tables t = pass2_of(h, "FN x\r\nAU Smith, J\r\nAF Smith, John\r\nTI A title\r\nER\r\n");
+  EXPECT_TRUE(t.core.empty());
+  EXPECT_TRUE(t.au.empty());
+  EXPECT_TRUE(t.af.empty());
+  EXPECT_TRUE(t.em.empty());
+}
+
+TEST(Pass2, EmptiesThePeopleTablesFirst) {
+  test::TempDir dir;
+  test::TestServices h;
+  test::create_import_tables(h.services, true);
+  {
+    auto au = store::TableFile::open(h.services, "au.dbf");
+    au->append_blank();
+    au->write_field(2, Value::of_text("Old, row"));
+  }
+  test::write_file("data2.txt", "PT J\r\nAU New, N\r\n");
+  test::run_steps(h.services, import_lines, build_article_table, fill_long_fields_and_people);
+  EXPECT_EQ(people(test::read_rows(h.services, "au.dbf")), (std::vector<Person>{{"n1", "New, N", 1}}));
+}
+
+// The order `au` over `af`: its header names the key "au" of width 80, and its
+// one leaf holds the full names in byte order.
+TEST(Pass2, EndsWithTheOrderAuOverTheFullNames) {
+  test::TempDir dir;
+  test::TestServices h;
+  pass2_of(h, "PT J\r\nAF Writer, Bob\r\n   Author, Anna\r\nER\r\n");
+  const std::string ntx = test::read_file("au.ntx");
+  ASSERT_EQ(ntx.size(), 2048u);
+  EXPECT_EQ(test::le32_at(ntx, 4), 1024u);  // root
+  EXPECT_EQ(test::le16_at(ntx, 14), 80);    // key width
+  EXPECT_EQ(ntx.substr(22, 3), std::string("au\0", 3));
+  EXPECT_EQ(test::le16_at(ntx, 1024), 2);  // keys in the root leaf
+  const std::size_t first = 1024 + test::le16_at(ntx, 1026);
+  const std::size_t second = 1024 + test::le16_at(ntx, 1028);
+  EXPECT_EQ(test::le32_at(ntx, first + 4), 2u);
+  EXPECT_EQ(ntx.substr(first + 8, 80), pad("Author, Anna", 80));
+  EXPECT_EQ(test::le32_at(ntx, second + 4), 1u);
+  EXPECT_EQ(ntx.substr(second + 8, 80), pad("Writer, Bob", 80));
+}
+
+}  // namespace
+}  // namespace zolm
