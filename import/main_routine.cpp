@@ -146,6 +146,7 @@ void main_routine(RunContext& ctx) {
   ctx.frames.line(kLinePass1Release);
   ctx.variables.release_all_except("GETLIST");
   ctx.frames.line(kLinePass2Reset);
+  ctx.step_times.begin("pass 2");
   full_reset(ctx);
   ctx.frames.line(kLinePass2Clear);
   ctx.screen.clear();
