@@ -1,6 +1,7 @@
 #include "import/normaliser.h"
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -95,43 +96,39 @@ void normalise_block(std::string_view block, std::string& out) {
   if (n == kNormaliserBlock && kept[n - 1] == kCr) --n;
 
   // LF -> CR LF and CR CR -> CR in one left-to-right scan: a CR waits until
-  // the next byte shows whether it pairs with another CR.
-  const std::size_t start = out.size();
+  // the next byte shows whether it pairs with another CR. The block's bytes
+  // are gathered on the stack (at most two per byte and the marker) and
+  // appended at once.
+  std::array<char, 2 * kNormaliserBlock + 1 + kMarker.size()> changed;
+  std::size_t m = 0;
   bool has_lf = false;
   bool pending_cr = false;
-  auto take_cr = [&] {
-    if (pending_cr) {
-      out.push_back(kCr);
-      pending_cr = false;
-    } else {
-      pending_cr = true;
-    }
-  };
   for (std::size_t i = 0; i < n; ++i) {
     const char c = kept[i];
-    if (c == kCr) {
-      take_cr();
-      continue;
-    }
-    if (c == kLf) {
+    if (c == kCr || c == kLf) {
+      // A CR, or the CR that an LF brings with it, pairs with a waiting one.
+      if (pending_cr) changed[m++] = kCr;
+      pending_cr = !pending_cr;
+      if (c == kCr) continue;
       has_lf = true;
-      take_cr();  // the CR that the LF brings with it
     }
     if (pending_cr) {
-      out.push_back(kCr);
+      changed[m++] = kCr;
       pending_cr = false;
     }
-    out.push_back(c);
+    changed[m++] = c;
   }
-  if (pending_cr) out.push_back(kCr);
+  if (pending_cr) changed[m++] = kCr;
 
-  if (!has_lf) out.append(kMarker);
+  if (!has_lf) {
+    std::memcpy(changed.data() + m, kMarker.data(), kMarker.size());
+    m += kMarker.size();
+  }
 
   if (last) {
-    std::size_t end = out.size();
-    while (end > start && out[end - 1] == ' ') --end;
-    out.resize(end);
+    while (m > 0 && changed[m - 1] == ' ') --m;
   }
+  out.append(changed.data(), m);
 }
 
 std::string normalise_bytes(std::string_view input) {

@@ -78,6 +78,10 @@ int Keyboard::read_key(KeyFilter filter, bool wait) {
 }
 
 void Keyboard::check() {
+  // Reading the clock costs more than many a loop step that calls this: it
+  // is read at every 16th call only (at each call when there is no interval).
+  if (check_interval_.count() > 0 && ++calls_since_clock_ < 16) return;
+  calls_since_clock_ = 0;
   auto now = std::chrono::steady_clock::now();
   if (now - last_check_ < check_interval_) return;
   last_check_ = now;

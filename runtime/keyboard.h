@@ -73,6 +73,7 @@ class Keyboard final : public KeyboardCheck {
   MousePosition mouse_;
   std::chrono::steady_clock::time_point last_check_{};
   std::chrono::milliseconds check_interval_{20};
+  int calls_since_clock_ = 15;  // the first check reads the clock
 };
 
 }  // namespace zolm

@@ -636,9 +636,15 @@ const std::string& TableFile::file_name() const { return impl_->name; }
 const std::vector<Field>& TableFile::fields() const { return impl_->fields; }
 
 int TableFile::field_number(std::string_view name) const {
-  std::string wanted = upper_name(name);
+  // The name upper-cased and without trailing blanks, compared in place: this
+  // runs at every field read and write by name.
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   for (std::size_t i = 0; i < impl_->fields.size(); ++i) {
-    if (impl_->fields[i].name == wanted) return static_cast<int>(i + 1);
+    const std::string& field = impl_->fields[i].name;
+    if (field.size() != name.size()) continue;
+    std::size_t k = 0;
+    while (k < name.size() && field[k] == upper(name[k])) ++k;
+    if (k == name.size()) return static_cast<int>(i + 1);
   }
   return 0;
 }
