@@ -1,6 +1,20 @@
 #include "store/schemas.h"
 
+#include <string>
+
+#include "store/table_ops.h"
+
 namespace zolm::store {
+
+void append_structure_rows(WorkAreas& areas, const std::vector<StructureRow>& rows) {
+  for (const StructureRow& row : rows) {
+    append_blank(areas);
+    write_field(areas, "FIELD_NAME", Value::of_text(std::string(row.name)));
+    write_field(areas, "FIELD_TYPE", Value::of_text(std::string(row.type)));
+    if (row.length != 0) write_field(areas, "FIELD_LEN", Value::of_whole(row.length, 3));
+    if (row.decimals != 0) write_field(areas, "FIELD_DEC", Value::of_whole(row.decimals, 3));
+  }
+}
 
 const std::vector<StructureRow>& data_rows() {
   static const std::vector<StructureRow> rows = {
@@ -55,6 +69,30 @@ const std::vector<StructureRow>& author_address_rows() {
       {"nr", "c", 8},
       {"afnr", "n", 6},
       {"csnr", "n", 6},
+  };
+  return rows;
+}
+
+const std::vector<StructureRow>& category_rows() {
+  static const std::vector<StructureRow> rows = {
+      {"sc", "c", 60},
+      {"number", "n", 6},
+  };
+  return rows;
+}
+
+const std::vector<StructureRow>& year_count_rows() {
+  static const std::vector<StructureRow> rows = {
+      {"rpy", "n", 5},
+      {"zolm", "n", 9},
+  };
+  return rows;
+}
+
+const std::vector<StructureRow>& median_extra_rows() {
+  static const std::vector<StructureRow> rows = {
+      {"median", "n", 9},
+      {"quantile", "n", 7, 2},
   };
   return rows;
 }

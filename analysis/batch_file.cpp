@@ -1,0 +1,102 @@
+#include "analysis/batch_file.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/text.h"
+#include "runtime/full_reset.h"
+#include "runtime/line_output.h"
+#include "runtime/names.h"
+#include "runtime/run_context.h"
+#include "runtime/settings.h"
+#include "store/order_commands.h"
+
+namespace zolm {
+
+namespace {
+
+// Statement lines of SC09 in this step.
+enum Line : int {
+  kLineUseAu = 52,
+  kLineIndex = 53,
+  kLineEchoFile = 54,
+  kLineUseCore = 56,
+  kLineArticles = 57,
+  kLineKey = 58,
+  kLineSeek = 60,
+  kLineAuthor = 61,
+  kLineCommas = 65,
+  kLineSource = 67,
+  kLineLine = 70,
+  kLineNext = 72,
+  kLineEchoOff = 74,
+  kLineReset = 76,
+};
+
+Value field(RunContext& ctx, std::string_view name) { return name_value(ctx.areas, ctx.variables, name); }
+
+std::string trimmed_field(RunContext& ctx, std::string_view name) {
+  return std::string(trim_right(field(ctx, name).text));
+}
+
+}  // namespace
+
+void write_batch_file(RunContext& ctx) {
+  store::WorkAreas& areas = ctx.areas;
+
+  ctx.frames.line(kLineUseAu);
+  areas.select(2);
+  areas.use("au");
+  ctx.frames.line(kLineIndex);
+  store::create_index(areas, "nr", "nr", store::KeyFunction::field("nr"));
+  ctx.frames.line(kLineEchoFile);
+  SET(ctx, kSettingEchoFile, "batch.txt");
+  SET(ctx, kSettingEcho, "on");
+  ctx.frames.line(kLineUseCore);
+  areas.select(1);
+  areas.use("core");
+
+  ctx.frames.line(kLineArticles);
+  while (!areas.eof()) {
+    ctx.keyboard.check();
+    ctx.frames.line(kLineKey);
+    const std::string vnr = field(ctx, "NR").text;
+
+    // The first author: the article's first `au` row, the one first appended.
+    areas.select(2);
+    ctx.frames.line(kLineSeek);
+    areas.seek(vnr);
+    ctx.frames.line(kLineAuthor);
+    std::string vau;
+    if (text_exactly_equal(field(ctx, "NR").text, vnr)) vau = field(ctx, "AU").text;
+    ctx.frames.line(kLineCommas);
+    vau.erase(std::remove(vau.begin(), vau.end(), ','), vau.end());
+
+    areas.select(1);
+    ctx.frames.line(kLineSource);
+    std::string vso = trimmed_field(ctx, "SO");
+    if (contains(vso, "&")) vso = trimmed_field(ctx, "J9");
+
+    ctx.frames.line(kLineLine);
+    std::string line = lower(vso);
+    for (const std::string& part : {trimmed_field(ctx, "PY"), trimmed_field(ctx, "VL"), trimmed_field(ctx, "BP"),
+                                    std::string(trim_right(lower(vau)))}) {
+      line += '|';
+      line += part;
+    }
+    line += '|';
+    line += trim_right(field(ctx, "NR").text);
+    line += '|';
+    line_output(ctx, line);
+    ctx.frames.line(kLineNext);
+    areas.skip(1);
+  }
+
+  ctx.frames.line(kLineEchoOff);
+  SET(ctx, kSettingEcho, "off");
+  SET(ctx, kSettingEchoFile, "");
+  ctx.frames.line(kLineReset);
+  full_reset(ctx);
+}
+
+}  // namespace zolm

@@ -1,0 +1,192 @@
+#include "analysis/year_spectrum.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "core/arithmetic.h"
+#include "runtime/names.h"
+#include "runtime/run_context.h"
+#include "store/order_commands.h"
+#include "store/schemas.h"
+#include "store/table_ops.h"
+
+namespace zolm {
+
+namespace {
+
+// Statement lines of SC09 in this step.
+enum Line : int {
+  kLineUseCr = 78,
+  kLineIndexCr = 79,
+  kLineSelectTemp = 81,
+  kLineEraseTemp = 82,
+  kLineCreateTemp = 83,
+  kLineTempRows = 84,
+  kLineCreateCounts = 88,
+  kLineUseTemp = 89,
+  kLineMoreRows = 90,
+  kLineCreateMedian = 94,
+  kLineUseCounts = 95,
+  kLineCount = 97,
+  kLineNoYear = 99,
+  kLineYear = 102,
+  kLineSameYear = 104,
+  kLineAppendYear = 108,
+  kLineIndexCounts = 113,
+  kLineCentury = 114,
+  kLineFill = 115,
+  kLineAppendFill = 117,
+  kLineNextFill = 121,
+  kLineCopy = 124,
+  kLineCloseAll = 126,
+  kLineUseMedian = 128,
+  kLineAppendFrom = 129,
+  kLineWindow = 131,
+  kLineRead = 133,
+  kLineSort = 138,
+  kLineMedian = 139,
+  kLineNextWindow = 144,
+};
+
+Value field(RunContext& ctx, std::string_view name) { return name_value(ctx.areas, ctx.variables, name); }
+
+std::int64_t whole_field(RunContext& ctx, std::string_view name) {
+  const Value v = field(ctx, name);
+  return v.kind == Value::Kind::Whole ? v.whole : static_cast<std::int64_t>(v.as_double());
+}
+
+// The year table: area 1 holds `cr` in the order `rpy`; area 2 gets `zolm2`,
+// `median` is made empty beside it from the same structure table.
+void create_tables(RunContext& ctx) {
+  store::WorkAreas& areas = ctx.areas;
+  ctx.frames.line(kLineUseCr);
+  areas.select(1);
+  areas.use("cr");
+  ctx.frames.line(kLineIndexCr);
+  store::create_index(areas, "rpy", "rpy", store::KeyFunction::field("rpy"));
+
+  ctx.frames.line(kLineSelectTemp);
+  areas.select(2);
+  ctx.frames.line(kLineEraseTemp);
+  ctx.files.FERASE("temp.dbf");
+  ctx.frames.line(kLineCreateTemp);
+  store::create_structure_table(areas, "temp");
+  ctx.frames.line(kLineTempRows);
+  store::append_structure_rows(areas, store::year_count_rows());
+  ctx.frames.line(kLineCreateCounts);
+  store::create_from_structure(areas, "zolm2", "temp");
+  ctx.frames.line(kLineUseTemp);
+  areas.use("temp");
+  ctx.frames.line(kLineMoreRows);
+  store::append_structure_rows(areas, store::median_extra_rows());
+  ctx.frames.line(kLineCreateMedian);
+  store::create_from_structure(areas, "median", "temp");
+  ctx.frames.line(kLineUseCounts);
+  areas.use("zolm2");
+}
+
+// One `zolm2` record per year that occurs in `cr`, ascending; references
+// without a year are passed over.
+void count_years(RunContext& ctx) {
+  store::WorkAreas& areas = ctx.areas;
+  areas.select(1);
+  ctx.frames.line(kLineCount);
+  while (!areas.eof()) {
+    ctx.keyboard.check();
+    if (whole_field(ctx, "RPY") == 0) {
+      ctx.frames.line(kLineNoYear);
+      areas.skip(1);
+      continue;
+    }
+    ctx.frames.line(kLineYear);
+    const std::int64_t year = whole_field(ctx, "RPY");
+    std::int64_t n = 0;
+    ctx.frames.line(kLineSameYear);
+    while (!areas.eof() && whole_field(ctx, "RPY") == year) {
+      ctx.keyboard.check();
+      ++n;
+      areas.skip(1);
+    }
+    ctx.frames.line(kLineAppendYear);
+    areas.select(2);
+    store::append_blank(areas);
+    store::write_field(areas, "RPY", Value::of_whole(year));
+    store::write_field(areas, "ZOLM", Value::of_whole(n));
+    areas.select(1);
+    ctx.frames.line(kLineCount);
+  }
+}
+
+// Walks `zolm2` in year order from the start of the smallest year's century
+// and appends each missing year with count 0. An appended year enters the
+// order at the next skip, which then goes on from its place: back to the
+// record the walk stood on, until the expected year reaches it.
+void fill_years(RunContext& ctx) {
+  store::WorkAreas& areas = ctx.areas;
+  ctx.frames.line(kLineIndexCounts);
+  areas.select(2);
+  store::create_index(areas, "rpy2", "rpy", store::KeyFunction::field("rpy"));
+  ctx.frames.line(kLineCentury);
+  std::int64_t expected = whole_field(ctx, "RPY") / 100 * 100;
+  ctx.frames.line(kLineFill);
+  while (!areas.eof()) {
+    ctx.keyboard.check();
+    if (whole_field(ctx, "RPY") != expected) {
+      ctx.frames.line(kLineAppendFill);
+      store::append_blank(areas);
+      store::write_field(areas, "RPY", Value::of_whole(expected));
+      store::write_field(areas, "ZOLM", Value::of_whole(0));
+    }
+    ctx.frames.line(kLineNextFill);
+    ++expected;
+    areas.skip(1);
+    ctx.frames.line(kLineFill);
+  }
+  ctx.frames.line(kLineCopy);
+  store::copy_to(areas, "zolm.dbf");
+}
+
+// `median` takes every year of `zolm`; the year at the middle of each window
+// of five (positions past the last year count 0) gets its count minus the
+// window's median. The first two years keep a blank MEDIAN.
+void median_deviations(RunContext& ctx) {
+  store::WorkAreas& areas = ctx.areas;
+  ctx.frames.line(kLineCloseAll);
+  areas.close_all();
+  std::array<std::int64_t, 5> window{};
+  ctx.frames.line(kLineUseMedian);
+  areas.use("median");
+  ctx.frames.line(kLineAppendFrom);
+  store::append_from(areas, "zolm");
+  areas.go_top();
+  for (;;) {
+    ctx.keyboard.check();
+    ctx.frames.line(kLineWindow);
+    const std::int64_t start = areas.record_number();
+    ctx.frames.line(kLineRead);
+    for (std::int64_t& count : window) {
+      count = whole_field(ctx, "ZOLM");
+      areas.skip(1);
+    }
+    ctx.frames.line(kLineSort);
+    std::sort(window.begin(), window.end());
+    ctx.frames.line(kLineMedian);
+    areas.go_to(start + 2);
+    if (areas.eof()) break;
+    store::write_field(areas, "MEDIAN", subtract(field(ctx, "ZOLM"), Value::of_whole(window[2])));
+    ctx.frames.line(kLineNextWindow);
+    areas.go_to(start + 1);
+  }
+}
+
+}  // namespace
+
+void build_year_spectrum(RunContext& ctx) {
+  create_tables(ctx);
+  count_years(ctx);
+  fill_years(ctx);
+  median_deviations(ctx);
+}
+
+}  // namespace zolm
