@@ -33,10 +33,8 @@ enum Line : int {
   kLineReset = 76,
 };
 
-Value field(RunContext& ctx, std::string_view name) { return name_value(ctx.areas, ctx.variables, name); }
-
 std::string trimmed_field(RunContext& ctx, std::string_view name) {
-  return std::string(trim_right(field(ctx, name).text));
+  return std::string(trim_right(name_value(ctx, name).text));
 }
 
 }  // namespace
@@ -50,8 +48,7 @@ void write_batch_file(RunContext& ctx) {
   ctx.frames.line(kLineIndex);
   store::create_index(areas, "nr", "nr", store::KeyFunction::field("nr"));
   ctx.frames.line(kLineEchoFile);
-  SET(ctx, kSettingEchoFile, "batch.txt");
-  SET(ctx, kSettingEcho, "on");
+  begin_echo(ctx, "batch.txt");
   ctx.frames.line(kLineUseCore);
   areas.select(1);
   areas.use("core");
@@ -60,7 +57,7 @@ void write_batch_file(RunContext& ctx) {
   while (!areas.eof()) {
     ctx.keyboard.check();
     ctx.frames.line(kLineKey);
-    const std::string vnr = field(ctx, "NR").text;
+    const std::string vnr = name_value(ctx, "NR").text;
 
     // The first author: the article's first `au` row, the one first appended.
     areas.select(2);
@@ -68,7 +65,7 @@ void write_batch_file(RunContext& ctx) {
     areas.seek(vnr);
     ctx.frames.line(kLineAuthor);
     std::string vau;
-    if (text_exactly_equal(field(ctx, "NR").text, vnr)) vau = field(ctx, "AU").text;
+    if (text_exactly_equal(name_value(ctx, "NR").text, vnr)) vau = name_value(ctx, "AU").text;
     ctx.frames.line(kLineCommas);
     vau.erase(std::remove(vau.begin(), vau.end(), ','), vau.end());
 
@@ -85,7 +82,7 @@ void write_batch_file(RunContext& ctx) {
       line += part;
     }
     line += '|';
-    line += trim_right(field(ctx, "NR").text);
+    line += trim_right(name_value(ctx, "NR").text);
     line += '|';
     line_output(ctx, line);
     ctx.frames.line(kLineNext);
@@ -93,8 +90,7 @@ void write_batch_file(RunContext& ctx) {
   }
 
   ctx.frames.line(kLineEchoOff);
-  SET(ctx, kSettingEcho, "off");
-  SET(ctx, kSettingEchoFile, "");
+  end_echo(ctx);
   ctx.frames.line(kLineReset);
   full_reset(ctx);
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "analysis/structure_table.h"
 #include "core/arithmetic.h"
 #include "core/number_text.h"
 #include "core/text.h"
@@ -248,9 +249,7 @@ namespace {
 // Statement lines of SC09 in this step.
 enum Line : int {
   kLineSelect = 2,
-  kLineEraseTemp = 3,
-  kLineCreateTemp = 4,
-  kLineTempRows = 5,
+  kLineTemp = 3,
   kLineEraseBare = 13,
   kLineCreate = 14,
   kLineAppend = 15,
@@ -269,8 +268,6 @@ enum Line : int {
   kLineReset = 50,
 };
 
-Value field(RunContext& ctx, std::string_view name) { return name_value(ctx.areas, ctx.variables, name); }
-
 }  // namespace
 
 void write_category_vector(RunContext& ctx) {
@@ -278,12 +275,8 @@ void write_category_vector(RunContext& ctx) {
 
   ctx.frames.line(kLineSelect);
   areas.select(1);
-  ctx.frames.line(kLineEraseTemp);
-  ctx.files.FERASE("temp.dbf");
-  ctx.frames.line(kLineCreateTemp);
-  store::create_structure_table(areas, "temp");
-  ctx.frames.line(kLineTempRows);
-  store::append_structure_rows(areas, store::category_rows());
+  ctx.frames.line(kLineTemp);
+  new_structure_table(ctx, store::category_rows());
   ctx.frames.line(kLineEraseBare);
   ctx.files.FERASE("wc10");
   ctx.frames.line(kLineCreate);
@@ -307,13 +300,13 @@ void write_category_vector(RunContext& ctx) {
   ctx.frames.line(kLineCount);
   while (!areas.eof()) {
     ctx.keyboard.check();
-    ctx.variables.set("VWC", Value::of_text(upper(trim_right(field(ctx, "WC").text))));
+    ctx.variables.set("VWC", Value::of_text(upper(trim_right(name_value(ctx, "WC").text))));
     areas.select(1);
     ctx.frames.line(kLineSeek);
     areas.seek(ctx.variables.get("VWC").text);
     if (areas.found()) {
       ctx.frames.line(kLineAdd);
-      store::write_field(areas, "NUMBER", add(field(ctx, "NUMBER"), Value::of_whole(1)));
+      store::write_field(areas, "NUMBER", add(name_value(ctx, "NUMBER"), Value::of_whole(1)));
     }
     areas.select(2);
     ctx.frames.line(kLineCount);
@@ -326,21 +319,19 @@ void write_category_vector(RunContext& ctx) {
   store::clear_orders(areas);
   areas.go_top();
   ctx.frames.line(kLineEchoFile);
-  SET(ctx, kSettingEchoFile, "wc10.vec");
-  SET(ctx, kSettingEcho, "on");
+  begin_echo(ctx, "wc10.vec");
   ctx.frames.line(kLineHeader);
   line_output(ctx, "*Vertices 224");
   ctx.frames.line(kLineCounts);
   while (!areas.eof()) {
     ctx.keyboard.check();
-    line_output(ctx, trim_both(str(field(ctx, "NUMBER"))));
+    line_output(ctx, trim_both(str(name_value(ctx, "NUMBER"))));
     areas.skip(1);
   }
   ctx.frames.line(kLineEmpty);
   line_output(ctx, "");
   ctx.frames.line(kLineEchoOff);
-  SET(ctx, kSettingEcho, "off");
-  SET(ctx, kSettingEchoFile, "");
+  end_echo(ctx);
   ctx.frames.line(kLineReset);
   full_reset(ctx);
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "analysis/structure_table.h"
 #include "core/arithmetic.h"
 #include "runtime/names.h"
 #include "runtime/run_context.h"
@@ -20,9 +21,7 @@ enum Line : int {
   kLineUseCr = 78,
   kLineIndexCr = 79,
   kLineSelectTemp = 81,
-  kLineEraseTemp = 82,
-  kLineCreateTemp = 83,
-  kLineTempRows = 84,
+  kLineTemp = 82,
   kLineCreateCounts = 88,
   kLineUseTemp = 89,
   kLineMoreRows = 90,
@@ -49,10 +48,8 @@ enum Line : int {
   kLineNextWindow = 144,
 };
 
-Value field(RunContext& ctx, std::string_view name) { return name_value(ctx.areas, ctx.variables, name); }
-
 std::int64_t whole_field(RunContext& ctx, std::string_view name) {
-  const Value v = field(ctx, name);
+  const Value v = name_value(ctx, name);
   return v.kind == Value::Kind::Whole ? v.whole : static_cast<std::int64_t>(v.as_double());
 }
 
@@ -68,12 +65,8 @@ void create_tables(RunContext& ctx) {
 
   ctx.frames.line(kLineSelectTemp);
   areas.select(2);
-  ctx.frames.line(kLineEraseTemp);
-  ctx.files.FERASE("temp.dbf");
-  ctx.frames.line(kLineCreateTemp);
-  store::create_structure_table(areas, "temp");
-  ctx.frames.line(kLineTempRows);
-  store::append_structure_rows(areas, store::year_count_rows());
+  ctx.frames.line(kLineTemp);
+  new_structure_table(ctx, store::year_count_rows());
   ctx.frames.line(kLineCreateCounts);
   store::create_from_structure(areas, "zolm2", "temp");
   ctx.frames.line(kLineUseTemp);
@@ -174,7 +167,7 @@ void median_deviations(RunContext& ctx) {
     ctx.frames.line(kLineMedian);
     areas.go_to(start + 2);
     if (areas.eof()) break;
-    store::write_field(areas, "MEDIAN", subtract(field(ctx, "ZOLM"), Value::of_whole(window[2])));
+    store::write_field(areas, "MEDIAN", subtract(name_value(ctx, "ZOLM"), Value::of_whole(window[2])));
     ctx.frames.line(kLineNextWindow);
     areas.go_to(start + 1);
   }

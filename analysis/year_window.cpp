@@ -56,8 +56,6 @@ constexpr const char* kExplanation[] = {
     "",
 };
 
-Value field(RunContext& ctx, std::string_view name) { return name_value(ctx.areas, ctx.variables, name); }
-
 void ask_window(RunContext& ctx) {
   ctx.frames.line(kLineConsole);
   SET(ctx, kSettingConsole, "on");
@@ -75,13 +73,11 @@ void ask_window(RunContext& ctx) {
   ctx.frames.line(kLineInitialPrompt);
   ctx.screen.positioned_output(15, 1, "Initial year? ");
   ctx.frames.line(kLineInitialField);
-  ctx.screen.set_cursor(ctx.screen.cursor_row(), ctx.screen.cursor_col() + 1);
-  add_field(ctx, "byear");
+  add_field_after_prompt(ctx, "byear");
   ctx.frames.line(kLineLastPrompt);
   ctx.screen.positioned_output(16, 1, "Last year?    ");
   ctx.frames.line(kLineLastField);
-  ctx.screen.set_cursor(ctx.screen.cursor_row(), ctx.screen.cursor_col() + 1);
-  add_field(ctx, "eyear");
+  add_field_after_prompt(ctx, "eyear");
   ctx.frames.line(kLineReadModal);
   read_modal(ctx);
   ctx.frames.line(kLineGetListEmpty);
@@ -105,7 +101,7 @@ void apply_year_window(RunContext& ctx) {
   // The window: years before BYEAR, then years after EYEAR, removed.
   const double first = ctx.variables.get("BYEAR").as_double();
   const double last = ctx.variables.get("EYEAR").as_double();
-  const auto year = [&ctx] { return field(ctx, "RPY").as_double(); };
+  const auto year = [&ctx] { return name_value(ctx, "RPY").as_double(); };
   ctx.frames.line(kLineBefore);
   store::evaluate(areas, "SC09", [&areas] { store::mark_deleted(areas); }, [&] { return year() < first; });
   ctx.frames.line(kLineAfter);

@@ -105,8 +105,7 @@ bool input_check(RunContext& ctx) {
     ctx.frames.line(kLineRetry);
     ctx.screen.positioned_output(11, 10, " Retry? (Y/N) ");
     ctx.frames.line(kLineField);
-    ctx.screen.set_cursor(ctx.screen.cursor_row(), ctx.screen.cursor_col() + 1);
-    add_field(ctx, "v1");
+    add_field_after_prompt(ctx, "v1");
     ctx.frames.line(kLineReadModal);
     read_modal(ctx);
     ctx.frames.line(kLineGetListEmpty);

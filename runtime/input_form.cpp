@@ -221,6 +221,11 @@ void add_field(RunContext& ctx, std::string_view variable) {
   screen.set_cursor(f.row, f.col + f.width());
 }
 
+void add_field_after_prompt(RunContext& ctx, std::string_view variable) {
+  ctx.screen.set_cursor(ctx.screen.cursor_row(), ctx.screen.cursor_col() + 1);
+  add_field(ctx, variable);
+}
+
 void read_modal(RunContext& ctx) {
   Screen& screen = ctx.screen;
   std::vector<InputField>& fields = ctx.getlist.fields;

@@ -37,6 +37,9 @@ struct GetList {
 // GETLIST and draws it (the variable's whole text in "N/W"); the cursor ends
 // on the cell right of the field. (__GET, AADD and the field's DISPLAY.)
 void add_field(RunContext& ctx, std::string_view variable);
+// The field after a prompt: the cursor moves one column right of where the
+// prompt's positioned output left it, then add_field.
+void add_field_after_prompt(RunContext& ctx, std::string_view variable);
 
 // Runs the form over GETLIST (READMODAL). Returns with every bound variable
 // holding its final text and the cursor at column 0 of row (rows - 2).

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "runtime/run_context.h"
 #include "store/table_ops.h"
 
 namespace zolm {
@@ -17,5 +18,7 @@ Value name_value(store::WorkAreas& areas, const Variables& variables, std::strin
     if (areas.services().errors.raise(*error) != Choice::Retry) return Value::of_text("");
   }
 }
+
+Value name_value(RunContext& ctx, std::string_view name) { return name_value(ctx.areas, ctx.variables, name); }
 
 }  // namespace zolm

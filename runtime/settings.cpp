@@ -48,4 +48,14 @@ void SET(RunContext& ctx, int number, std::string_view value) {
   SET(ctx.settings, ctx.channels, number, value);
 }
 
+void begin_echo(RunContext& ctx, std::string_view file_name) {
+  SET(ctx, kSettingEchoFile, file_name);
+  SET(ctx, kSettingEcho, "on");
+}
+
+void end_echo(RunContext& ctx) {
+  SET(ctx, kSettingEcho, "off");
+  SET(ctx, kSettingEchoFile, "");
+}
+
 }  // namespace zolm

@@ -34,4 +34,10 @@ void SET(Settings& settings, Channels& channels, int number, std::string_view va
 // The same on the run's settings and channels.
 void SET(RunContext& ctx, int number, std::string_view value);
 
+// The program's echo sequence: name the echo file and switch echoing on; at
+// the end switch it off and name no file, which closes the file with its end
+// byte.
+void begin_echo(RunContext& ctx, std::string_view file_name);
+void end_echo(RunContext& ctx);
+
 }  // namespace zolm

@@ -74,6 +74,63 @@ inline void write_cited_years(const std::map<std::int64_t, int>& counts, int wit
   write_table("cr", cr_fields(), records);
 }
 
+// A memory console that remembers the screen as it stood when the year-window
+// form first read a key from the console, and how much of its key script was
+// still unread when the year-window text first appeared.
+class FormWatchingConsole final : public platform::ConsoleBackend {
+ public:
+  platform::MemoryConsole inner{25, 80};
+
+  struct Snapshot {
+    std::vector<std::string> rows;
+    std::vector<std::vector<unsigned char>> attributes;
+    int cursor_row = -1;
+    int cursor_col = -1;
+    bool cursor_visible = false;
+  };
+  bool snapshot_taken = false;
+  Snapshot snapshot;
+  long unread_when_shown = -1;  // -1: the text never appeared
+
+  std::string shown_row(int row) const {
+    std::string s;
+    for (int col = 0; col < inner.cols(); ++col) s += static_cast<char>(inner.shown(row, col).byte);
+    return s;
+  }
+
+  int rows() const override { return inner.rows(); }
+  int cols() const override { return inner.cols(); }
+  void draw(int row, int col, const platform::Cell* cells, int n) override {
+    inner.draw(row, col, cells, n);
+    if (unread_when_shown < 0 && shown_row(2).rfind("The user can specify", 0) == 0) {
+      unread_when_shown = static_cast<long>(inner.pending_input());
+    }
+  }
+  void place_cursor(int row, int col, bool visible) override { inner.place_cursor(row, col, visible); }
+  void flush() override {}
+  platform::InputEvent read_input(int timeout_ms) override {
+    if (!snapshot_taken && shown_row(15).rfind(" Initial year?", 0) == 0) take_snapshot();
+    return inner.read_input(timeout_ms);
+  }
+  bool input_ended() const override { return inner.input_ended(); }
+  bool take_break() override { return inner.take_break(); }
+  void release() override {}
+
+ private:
+  void take_snapshot() {
+    snapshot_taken = true;
+    for (int r = 0; r < inner.rows(); ++r) {
+      snapshot.rows.push_back(shown_row(r));
+      std::vector<unsigned char> attrs;
+      for (int c = 0; c < inner.cols(); ++c) attrs.push_back(inner.shown(r, c).attribute);
+      snapshot.attributes.push_back(attrs);
+    }
+    snapshot.cursor_row = inner.shown_cursor_row();
+    snapshot.cursor_col = inner.shown_cursor_col();
+    snapshot.cursor_visible = inner.shown_cursor_visible();
+  }
+};
+
 // A run in a scratch folder: console output off (as the import leaves it),
 // errors answered from a script, keyboard checks at every call.
 struct AnalysisRun {
