@@ -1,11 +1,14 @@
 #include "import/main_routine.h"
 
 #include "core/call_frames.h"
+#include "import/abstracts_file.h"
+#include "import/cited_references.h"
 #include "import/generate.h"
 #include "import/line_import.h"
 #include "import/normaliser.h"
 #include "import/pass1.h"
 #include "import/pass2_long_fields.h"
+#include "import/split_tables.h"
 #include "platform/file.h"
 #include "runtime/full_reset.h"
 #include "runtime/input_form.h"
@@ -72,6 +75,7 @@ enum MainLine : int {
   kLinePass2Message = 104,
   kLinePass2 = 106,
   kLinePass2EndReset = 160,
+  kLineEndReset = 660,
 };
 
 bool data_file_exists() { return platform::file_exists("data.txt"); }
@@ -155,7 +159,17 @@ void main_routine(RunContext& ctx) {
   fill_long_fields_and_people(ctx.areas);
   ctx.frames.line(kLinePass2EndReset);
   full_reset(ctx);
-  // The further processing steps follow here.
+  // Pass 3 follows here.
+  ctx.step_times.begin("cited references");
+  write_cited_references(ctx);
+  ctx.step_times.begin("split tables");
+  write_split_tables(ctx);
+  ctx.step_times.begin("abstracts file");
+  write_abstracts_file(ctx);
+  ctx.step_times.end();
+  ctx.frames.line(kLineEndReset);
+  full_reset(ctx);
+  // The analyses follow here.
 }
 
 }  // namespace zolm

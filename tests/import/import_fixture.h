@@ -2,8 +2,10 @@
 // created empty, and a reader of their records.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/services.h"
@@ -100,5 +102,57 @@ inline std::vector<std::string> lines_of(const std::string& bytes) {
 // The tag and the text of a line as the line import splits it.
 inline std::string tag_of(const std::string& line) { return pad(line.substr(0, 3), 3); }
 inline std::string text_of(const std::string& line) { return pad(line.size() > 3 ? line.substr(3) : "", 210); }
+
+// A number field's stored digits: right-aligned in its width.
+inline std::string pad_left(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+// Every record of a table as field name -> the field's bytes as stored, in
+// record order.
+inline std::vector<std::map<std::string, std::string>> read_raw_rows(Services& services,
+                                                                      const std::string& file) {
+  std::vector<std::map<std::string, std::string>> rows;
+  std::unique_ptr<store::TableFile> t = store::TableFile::open(services, file);
+  if (!t) return rows;
+  for (std::uint32_t r = 1; r <= t->record_count(); ++r) {
+    t->go_to(r);
+    std::map<std::string, std::string> row;
+    for (std::size_t f = 0; f < t->fields().size(); ++f) {
+      row[t->fields()[f].name] = std::string(t->field_bytes(static_cast<int>(f) + 1));
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// One line of the line table, as the line import leaves it.
+struct TaggedLine {
+  std::string tag;   // "PT ", "CR ", "   ", ...
+  std::string text;  // DATA
+};
+
+// Appends the lines to "data.dbf".
+inline void append_lines(Services& services, const std::vector<TaggedLine>& lines) {
+  std::unique_ptr<store::TableFile> data = store::TableFile::open(services, "data.dbf");
+  for (const TaggedLine& line : lines) {
+    data->append_blank();
+    data->write_field(data->field_number("DATA"), Value::of_text(line.text));
+    data->write_field(data->field_number("FIELDN"), Value::of_text(line.tag));
+  }
+  data->close();
+}
+
+// Appends one record per entry to "core.dbf", its fields written from the
+// texts given (memo AB included).
+using CoreRecord = std::vector<std::pair<std::string, std::string>>;
+inline void append_core(Services& services, const std::vector<CoreRecord>& records) {
+  std::unique_ptr<store::TableFile> core = store::TableFile::open(services, "core.dbf");
+  for (const CoreRecord& record : records) {
+    core->append_blank();
+    for (const auto& [field, text] : record) core->write_field(core->field_number(field), Value::of_text(text));
+  }
+  core->close();
+}
 
 }  // namespace zolm::test

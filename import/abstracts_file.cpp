@@ -1,0 +1,108 @@
+#include "import/abstracts_file.h"
+
+#include <string>
+
+#include "core/text.h"
+#include "import/field_read.h"
+#include "runtime/line_output.h"
+#include "runtime/run_context.h"
+#include "runtime/settings.h"
+
+namespace zolm {
+
+namespace {
+
+// Statement lines of MAIN in this step, shown by the cancel and Quit traces.
+enum AbstractsLine : int {
+  kLineClose = 610,
+  kLineOpenCore = 611,
+  kLineErase = 613,
+  kLinePrintOn = 614,
+  kLineRecord = 617,
+  kLineLine = 619,
+  kLinePrintOff = 623,
+  kLineOpenCopy = 626,
+  kLineBlock = 631,
+  kLineWrite = 634,
+  kLineCloseCopy = 650,
+};
+
+constexpr std::int64_t kBlock = 512;
+
+void write_temp_file(RunContext& ctx) {
+  store::WorkAreas& areas = ctx.areas;
+  ctx.frames.line(kLineClose);
+  areas.close_all();
+  ctx.frames.line(kLineOpenCore);
+  areas.use("core");
+  areas.go_top();
+  ctx.frames.line(kLineErase);
+  ctx.files.FERASE("temp.txt");
+  ctx.frames.line(kLinePrintOn);
+  SET(ctx, kSettingPrintFile, "temp.txt");
+  SET(ctx, kSettingPrint, "on");
+  while (!areas.eof()) {
+    ctx.keyboard.check();
+    ctx.frames.line(kLineRecord);
+    const std::string abstract = read_named_field(areas, "AB").text;
+    if (abstract_present(abstract)) {
+      ctx.frames.line(kLineLine);
+      std::string line = read_named_field(areas, "NR").text;
+      line += "| ";
+      line += trim_right(abstract);
+      line_output(ctx, line);
+    }
+    areas.skip(1);
+  }
+  ctx.frames.line(kLinePrintOff);
+  SET(ctx, kSettingPrint, "off");
+  SET(ctx, kSettingPrintFile, "");
+}
+
+// "temp.txt" into "abstract.txt" by blocks; the first block loses its first
+// two bytes (the CR LF of the first line output), a short block its
+// trailing blanks (those that filled the buffer behind the bytes read).
+void copy_to_abstract_file(RunContext& ctx) {
+  DirectFiles& files = ctx.files;
+  ctx.frames.line(kLineOpenCopy);
+  const int in = files.FOPEN("temp.txt");
+  files.FERASE("abstract.txt");
+  const int out = files.FCREATE("abstract.txt");
+  bool first = true;  // COUNT = 0
+  for (;;) {
+    ctx.keyboard.check();
+    ctx.frames.line(kLineBlock);
+    std::string buffer(kBlock, ' ');
+    const std::int64_t read = files.FREAD(in, buffer, kBlock);
+    ctx.frames.line(kLineWrite);
+    if (first) {
+      buffer.erase(0, 2);
+      if (read == kBlock) {
+        files.FWRITE(out, buffer);
+      } else {
+        files.FWRITE(out, buffer, static_cast<std::int64_t>(trim_right(buffer).size()));
+      }
+      first = false;
+      continue;
+    }
+    if (read < kBlock) {
+      files.FWRITE(out, buffer, static_cast<std::int64_t>(trim_right(buffer).size()));
+      break;
+    }
+    files.FWRITE(out, buffer);
+  }
+  ctx.frames.line(kLineCloseCopy);
+  files.FCLOSE(in);
+  files.FCLOSE(out);
+}
+
+}  // namespace
+
+bool abstract_present(std::string_view abstract) { return text_greater(trim_right(abstract), " "); }
+
+void write_abstracts_file(RunContext& ctx) {
+  write_temp_file(ctx);
+  copy_to_abstract_file(ctx);
+}
+
+}  // namespace zolm

@@ -1,0 +1,74 @@
+#include "import/reference_parts.h"
+
+#include "core/number_text.h"
+#include "core/text.h"
+
+namespace zolm {
+
+namespace {
+
+constexpr std::string_view kDoiLabel = ", DOI";
+
+bool positive(std::string_view text) { return text_to_number(text).as_double() > 0; }
+
+// The text up to (not including) its first comma, or all of it.
+std::string_view before_comma(std::string_view text) { return text.substr(0, text.find(',')); }
+
+}  // namespace
+
+bool ends_in_doi_label(std::string_view text) {
+  return text.size() >= kDoiLabel.size() && text.rfind(kDoiLabel) == text.size() - kDoiLabel.size();
+}
+
+DoiSplit split_doi(std::string_view text) {
+  const std::size_t at = text.find(kDoiLabel);
+  if (at == std::string_view::npos) return {std::string(text), std::string()};
+  return {std::string(text.substr(0, at)), std::string(text.substr(at + 2))};
+}
+
+std::string journal_element(std::string_view text) {
+  const std::int64_t comma = first_position(",", text);
+  if (comma == 0) return std::string();
+  // The rest after the first comma and the character after it (normally a blank).
+  const std::string_view rest = substring(text, comma + 2);
+  const bool year_first = text.starts_with("19") || text.starts_with("20");
+  const std::string_view year_element = year_first ? before_comma(rest) : std::string_view();
+
+  std::string_view journal;
+  if (const std::int64_t next = first_position(",", rest)) journal = before_comma(substring(rest, next + 2));
+  if (text_greater(year_element, " ")) journal = year_element;
+  journal = trim_right(journal);
+
+  if (positive(substring(journal, -4))) {
+    if (positive(journal)) return "PATENT";
+    journal = trim_right(substring(journal, 1, static_cast<std::int64_t>(journal.size()) - 4));
+  }
+  return std::string(journal);
+}
+
+std::string_view journal_before_blank_run(std::string_view journal) {
+  return journal.substr(0, journal.find("   "));
+}
+
+CitedAuthorYear cited_author_and_year(std::string_view stored) {
+  CitedAuthorYear parts;
+  const std::int64_t comma = first_position(",", stored);
+  if (comma == 0) return parts;
+  parts.has_comma = true;
+  parts.author = std::string(stored.substr(0, static_cast<std::size_t>(comma - 1)));
+  parts.year = text_to_number(substring(stored, comma + 2, 4));
+  return parts;
+}
+
+std::string without_markers(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0;;) {
+    const std::size_t marker = text.find(kContinuationMarker, at);
+    out.append(text.substr(at, marker == std::string_view::npos ? std::string_view::npos : marker - at));
+    if (marker == std::string_view::npos) return out;
+    at = marker + kContinuationMarker.size();
+  }
+}
+
+}  // namespace zolm

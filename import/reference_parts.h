@@ -1,0 +1,47 @@
+// The parts of one cited reference's text: the DOI split, the journal
+// element, and what the second pass over `cr` reads back from the stored
+// text (the journal cut at a run of three blanks, the cited author and the
+// cited year).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/value.h"
+
+namespace zolm {
+
+// The marker that ends a piece of a line broken by the normaliser.
+inline constexpr std::string_view kContinuationMarker = "|||";
+
+// A reference text that ends in ", DOI" takes the next line as its DOI value.
+bool ends_in_doi_label(std::string_view text);
+
+struct DoiSplit {
+  std::string text;  // before the first ", DOI" (without the comma)
+  std::string doi;   // from the letters DOI of the first ", DOI" on; empty without one
+};
+DoiSplit split_doi(std::string_view text);
+
+// The journal element of a reference text without its DOI part: the third
+// element, or the second for a reference that begins with "19" or "20";
+// without trailing blanks; a trailing number (the value of the last four
+// characters above 0) is removed, and an element that is a number as a whole
+// becomes "PATENT". Blank when the text holds no comma.
+std::string journal_element(std::string_view text);
+
+// The stored journal (its field's 40 characters) before its first run of
+// three blanks; the whole field when it holds no such run.
+std::string_view journal_before_blank_run(std::string_view journal);
+
+struct CitedAuthorYear {
+  bool has_comma = false;  // without a comma neither is written
+  std::string author;      // the stored text before its first comma
+  Value year;              // the value of the four characters two after that comma
+};
+CitedAuthorYear cited_author_and_year(std::string_view stored);
+
+// The text with every continuation marker removed.
+std::string without_markers(std::string_view text);
+
+}  // namespace zolm

@@ -1,0 +1,124 @@
+#include "import/split_tables.h"
+
+#include "core/text.h"
+#include "import/field_read.h"
+#include "runtime/run_context.h"
+#include "store/table_ops.h"
+
+namespace zolm {
+
+namespace {
+
+// Statement lines of MAIN in these steps, shown by the cancel and Quit traces.
+enum SplitLine : int {
+  kLineKeywordsTable = 510,
+  kLineKeywordsPlusTable = 540,
+  kLineCategoriesTable = 570,
+  kLineCategoriesRename = 576,
+  kLineCategoriesCreate = 580,
+  // Within each step's loop, counted from the line that makes its table.
+  kLineOpenCore = 4,
+  kLineRecord = 6,
+  kLineRow = 12,
+  kLineNext = 26,
+};
+
+struct SplitStep {
+  const char* source;    // the list field of `core`
+  const char* value;     // the value field of the target
+  const char* position;  // the position field of the target
+  int first_line;
+};
+
+bool first_above_blank(std::string_view text) { return text_greater(trim_right(text), " "); }
+
+// `de` or `id`: an empty copy of the structure of `au`, opened in area 1.
+void copy_people_structure(RunContext& ctx, const std::string& table) {
+  store::WorkAreas& areas = ctx.areas;
+  areas.select(1);
+  areas.use("au");
+  ctx.files.FERASE(table + ".dbf");
+  store::copy_structure(areas, table);
+  areas.use(table);
+}
+
+// `wc`: "temp.dbf" written from the structure of `au`, its value row renamed
+// WC with 60 characters and its position row WCNR; `wc` created from it.
+void create_category_table(RunContext& ctx) {
+  store::WorkAreas& areas = ctx.areas;
+  areas.select(1);
+  areas.use("au");
+  ctx.files.FERASE("sc.dbf");
+  ctx.files.FERASE("temp.dbf");
+  store::copy_structure_extended(areas, "temp");
+  areas.use("temp");
+  ctx.frames.line(kLineCategoriesRename);
+  areas.go_to(2);
+  store::write_field(areas, "FIELD_NAME", Value::of_text("WC"));
+  store::write_field(areas, "FIELD_LEN", Value::of_whole(60, 3));
+  areas.skip(1);
+  store::write_field(areas, "FIELD_NAME", Value::of_text("WCNR"));
+  ctx.frames.line(kLineCategoriesCreate);
+  store::create_from_structure(areas, "wc", "temp");
+}
+
+// One row per value of the step's field of every `core` record, into the
+// table open in area 1.
+void split_into_table(RunContext& ctx, const SplitStep& step) {
+  store::WorkAreas& areas = ctx.areas;
+  ctx.frames.line(step.first_line + kLineOpenCore);
+  areas.select(2);
+  areas.use("core");
+  while (!areas.eof()) {
+    ctx.keyboard.check();
+    ctx.frames.line(step.first_line + kLineRecord);
+    const std::string key = read_named_field(areas, "NR").text;
+    const std::vector<std::string> values = list_values(read_named_field(areas, step.source).text);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      ctx.frames.line(step.first_line + kLineRow);
+      areas.select(1);
+      store::append_blank(areas);
+      store::write_field(areas, "NR", Value::of_text(std::string(substring(key, 1, 8))));
+      store::write_field(areas, step.value, Value::of_text(values[k]));
+      store::write_field(areas, step.position, Value::of_whole(static_cast<std::int64_t>(k) + 1));
+      areas.select(2);
+    }
+    ctx.frames.line(step.first_line + kLineNext);
+    areas.skip(1);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> list_values(std::string_view field) {
+  std::vector<std::string> values;
+  if (!first_above_blank(field)) return values;
+  std::string_view rest = field;
+  if (!contains(rest, ";")) {
+    values.emplace_back(trim_right(field));
+    return values;
+  }
+  while (contains(rest, ";")) {
+    const std::int64_t separator = first_position(";", rest);
+    values.emplace_back(substring(rest, 1, separator - 1));
+    rest = substring(rest, separator + 2);  // the ";" and the character after it dropped
+  }
+  if (first_above_blank(rest)) values.emplace_back(rest);
+  return values;
+}
+
+void write_split_tables(RunContext& ctx) {
+  ctx.frames.line(kLineKeywordsTable);
+  copy_people_structure(ctx, "de");
+  split_into_table(ctx, {"DE", "AU", "AUNR", kLineKeywordsTable});
+
+  ctx.frames.line(kLineKeywordsPlusTable);
+  copy_people_structure(ctx, "id");
+  split_into_table(ctx, {"ID", "AU", "AUNR", kLineKeywordsPlusTable});
+
+  ctx.frames.line(kLineCategoriesTable);
+  create_category_table(ctx);
+  split_into_table(ctx, {"WC", "WC", "WCNR", kLineCategoriesCreate});
+}
+
+}  // namespace zolm
