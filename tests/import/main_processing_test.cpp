@@ -82,5 +82,40 @@ TEST(MainProcessing, ShowsTheProgressRowsAndFillsTheTables) {
   EXPECT_TRUE(std::filesystem::exists("au.ntx"));
 }
 
+TEST(MainProcessing, ImportEndsWithCitedReferencesSplitTablesAndAbstractsFile) {
+  test::TempDir dir;
+  test::write_file("data.txt",
+                   "FN Export\nVR 1.0\nPT J\nDE alpha; beta\nCR Smith J, 1998, NATURE, V391, P123\n"
+                   "   2001, SCIENCE, V291, P1\nER\n\nPT J\nCR Lee S, 2010, J APPL PHYS, V108, DOI\n"
+                   "   10.1063/1.3456789\nER\n\nEF\n");
+  auto c = std::make_unique<platform::MemoryConsole>(25, 80);
+  c->push_key(' ');
+  RunContext ctx(std::move(c));
+  main_routine(ctx);
+
+  // The full reset after the import: nothing is open, the screen is blank.
+  for (int n = 1; n <= 9; ++n) EXPECT_FALSE(ctx.areas.area(n).in_use()) << n;
+  for (int row = 0; row < 25; ++row) EXPECT_EQ(ctx.screen.row_text(row), std::string(80, ' ')) << row;
+  EXPECT_TRUE(ctx.frames.frames().empty());
+
+  test::TestServices check;
+  const auto cr = test::read_rows(check.services, "cr.dbf");
+  ASSERT_EQ(cr.size(), 3u);
+  EXPECT_EQ(cr[0]["NR"].text, test::pad("n1", 8));
+  EXPECT_EQ(cr[0]["JOURNALCR"].text, test::pad("NATURE", 40));
+  EXPECT_EQ(cr[1]["RAU"].text, test::pad("2001", 254));
+  EXPECT_EQ(cr[2]["NR"].text, test::pad("n2", 8));
+  EXPECT_EQ(cr[2]["DOI"].text, test::pad("DOI 10.1063/1.3456789", 90));
+  EXPECT_EQ(cr[2]["RPY"].as_double(), 2010);
+  const auto de = test::read_rows(check.services, "de.dbf");
+  ASSERT_EQ(de.size(), 2u);
+  EXPECT_EQ(de[1]["AU"].text, test::pad("beta", 80));
+  EXPECT_EQ(de[1]["AUNR"].as_double(), 2);
+  EXPECT_TRUE(test::read_rows(check.services, "id.dbf").empty());
+  EXPECT_TRUE(test::read_rows(check.services, "wc.dbf").empty());
+  EXPECT_TRUE(std::filesystem::exists("temp.dbf"));
+  EXPECT_EQ(test::read_file("abstract.txt"), "");
+}
+
 }  // namespace
 }  // namespace zolm

@@ -1,0 +1,110 @@
+#include "import/abstracts_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "import/generate.h"
+#include "import_fixture.h"
+#include "runtime/run_context.h"
+#include "support/scripted_errors.h"
+#include "support/temp_dir.h"
+
+namespace zolm {
+namespace {
+
+using test::pad;
+
+class AbstractsFile : public ::testing::Test {
+ protected:
+  AbstractsFile() { run.errors = &errors; }
+
+  // `core` holding one record per abstract (keys n1, n2, ...), then the step.
+  void write(const std::vector<std::string>& abstracts) {
+    GENERATE(run);
+    std::vector<test::CoreRecord> core;
+    for (std::size_t k = 0; k < abstracts.size(); ++k) {
+      core.push_back({{"NR", "n" + std::to_string(k + 1)}, {"AB", abstracts[k]}});
+    }
+    test::append_core(run.services, core);
+    write_abstracts_file(run);
+  }
+
+  test::TempDir dir;
+  test::ScriptedErrors errors;
+  RunContext run;
+};
+
+TEST_F(AbstractsFile, OneArticle) {
+  write({"Short text."});
+  const std::string temp = test::read_file("temp.txt");
+  EXPECT_EQ(temp, "\r\nn1      | Short text.");
+  EXPECT_EQ(temp.size(), 23u);
+  EXPECT_EQ(test::read_file("abstract.txt"), "n1      | Short text.");
+  // The print file is closed and named "LPT1" again; `core` stays open in area 1.
+  EXPECT_FALSE(run.settings.print);
+  EXPECT_FALSE(run.channels.print_open());
+  EXPECT_EQ(run.channels.print_name(), "LPT1");
+  EXPECT_EQ(run.areas.current_number(), 1);
+  EXPECT_EQ(run.areas.area(1).alias(), "CORE");
+  EXPECT_TRUE(errors.raised.empty());
+}
+
+TEST_F(AbstractsFile, OnlyAbstractsWhoseFirstCharacterIsAboveTheBlank) {
+  write({"First one.   ", " leading blank", "\tleading tab", "\x01control", "", "   ", "Last |||  one."});
+  EXPECT_EQ(test::read_file("temp.txt"), "\r\nn1      | First one.\r\nn7      | Last |||  one.");
+  EXPECT_EQ(test::read_file("abstract.txt"), "n1      | First one.\r\nn7      | Last |||  one.");
+}
+
+TEST_F(AbstractsFile, NoAbstractLeavesBothFilesEmpty) {
+  test::write_file("temp.txt", "old");
+  test::write_file("abstract.txt", "old abstracts");
+  write({"", " x"});
+  ASSERT_TRUE(std::filesystem::exists("temp.txt"));
+  ASSERT_TRUE(std::filesystem::exists("abstract.txt"));
+  EXPECT_EQ(test::read_file("temp.txt"), "");
+  EXPECT_EQ(test::read_file("abstract.txt"), "");
+}
+
+// "temp.txt" of S bytes gives bytes 3 to S: full blocks are copied whole,
+// blanks at their ends included, and only the blanks behind a short last
+// block's bytes are dropped.
+TEST_F(AbstractsFile, CopyByBlocksAtTheBlockSizes) {
+  // One abstract of L characters makes a "temp.txt" of 12 + L bytes.
+  auto text_of = [](std::size_t length, std::size_t blanks_from = 0) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) text += static_cast<char>('a' + i % 26);
+    if (blanks_from > 0) text.replace(blanks_from - 1, 3, "   ");
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> abstracts;
+    std::size_t temp_size;
+  };
+  const Case cases[] = {
+      {"one full block", {text_of(500)}, 512},
+      {"a full block and three bytes", {text_of(503)}, 515},
+      {"bytes 510 to 512 are blanks of the abstract", {text_of(503, 498)}, 515},
+      {"bytes 510 to 512 are blanks of the next key", {text_of(493), text_of(83)}, 600},
+      {"bytes 510 to 512 end in the blank after the bar", {text_of(488), text_of(83)}, 595},
+      {"two full blocks", {text_of(1012)}, 1024},
+      {"a long abstract on one line", {text_of(3000)}, 3012},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir case_dir;
+    write(c.abstracts);
+    const std::string temp = test::read_file("temp.txt");
+    ASSERT_EQ(temp.size(), c.temp_size);
+    const std::string abstract = test::read_file("abstract.txt");
+    EXPECT_EQ(abstract.size(), c.temp_size - 2);
+    EXPECT_EQ(abstract, temp.substr(2));
+  }
+  EXPECT_TRUE(errors.raised.empty());
+}
+
+}  // namespace
+}  // namespace zolm
