@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -64,5 +66,39 @@ class ScratchFolder {
  private:
   std::filesystem::path path_;
 };
+
+// The export a benchmark reads: the first argument, or the medium real
+// export next to the project.
+inline std::filesystem::path export_source(int argc, char** argv, const char* source_dir) {
+  return std::filesystem::absolute(
+      argc > 1 ? std::filesystem::path(argv[1])
+               : std::filesystem::path(source_dir) / ".." / "shared" / "wos" / "medium-500.txt");
+}
+
+// Writes "data.txt" in the working directory as the export repeated until it
+// holds at least the given megabytes; returns its size.
+inline std::uintmax_t write_repeated_export(const std::filesystem::path& source, double megabytes) {
+  std::ifstream in(source, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "cannot read %s\n", source.c_str());
+    std::exit(1);
+  }
+  const std::string one(std::istreambuf_iterator<char>(in), {});
+  {
+    std::ofstream out("data.txt", std::ios::binary);
+    std::uintmax_t written = 0;
+    while (static_cast<double>(written) < megabytes * 1e6) {
+      out.write(one.data(), static_cast<std::streamsize>(one.size()));
+      written += one.size();
+    }
+  }
+  return std::filesystem::file_size("data.txt");
+}
+
+// Prints a step's time and its throughput in bytes of a file per second.
+inline void report_rate(const char* what, double seconds, std::uintmax_t bytes) {
+  std::printf("%-22s %8.3f s  %8.1f MB/s  (%ju bytes)\n", what, seconds,
+              static_cast<double>(bytes) / 1e6 / seconds, bytes);
+}
 
 }  // namespace zolm::bench

@@ -8,9 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
 
 #include "bench/bench_support.h"
 #include "core/services.h"
@@ -23,38 +20,16 @@
 
 namespace {
 
+using zolm::bench::report_rate;
 using zolm::bench::seconds_since;
-
-void report(const char* what, double seconds, std::uintmax_t bytes) {
-  std::printf("%-22s %8.3f s  %8.1f MB/s  (%ju bytes)\n", what, seconds,
-              static_cast<double>(bytes) / 1e6 / seconds, bytes);
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path source =
-      argc > 1 ? std::filesystem::path(argv[1])
-               : std::filesystem::path(ZOLM_BENCH_SOURCE_DIR) / ".." / "shared" / "wos" /
-                     "medium-500.txt";
+  const std::filesystem::path source = zolm::bench::export_source(argc, argv, ZOLM_BENCH_SOURCE_DIR);
   const double megabytes = argc > 2 ? std::atof(argv[2]) : 35.0;
-  std::ifstream in(source, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", source.c_str());
-    return 1;
-  }
-  const std::string one(std::istreambuf_iterator<char>(in), {});
-
   zolm::bench::ScratchFolder folder("zolm-bench");
-  {
-    std::ofstream out("data.txt", std::ios::binary);
-    std::uintmax_t written = 0;
-    while (static_cast<double>(written) < megabytes * 1e6) {
-      out.write(one.data(), static_cast<std::streamsize>(one.size()));
-      written += one.size();
-    }
-  }
-  const std::uintmax_t input_bytes = std::filesystem::file_size("data.txt");
+  const std::uintmax_t input_bytes = zolm::bench::write_repeated_export(source, megabytes);
 
   zolm::bench::AbortOnError errors;
   zolm::CallFrames frames;
@@ -63,7 +38,7 @@ int main(int argc, char** argv) {
 
   auto start = std::chrono::steady_clock::now();
   zolm::normalise_file(services);
-  report("normaliser", seconds_since(start), input_bytes);
+  report_rate("normaliser", seconds_since(start), input_bytes);
 
   {
     zolm::RunContext ctx;
@@ -72,11 +47,11 @@ int main(int argc, char** argv) {
     start = std::chrono::steady_clock::now();
     zolm::import_lines(ctx.areas);
     zolm::full_reset(ctx);
-    report("line import", seconds_since(start), input_bytes);
+    report_rate("line import", seconds_since(start), input_bytes);
     start = std::chrono::steady_clock::now();
     zolm::build_article_table(ctx.areas);
     zolm::full_reset(ctx);
-    report("pass 1", seconds_since(start), input_bytes);
+    report_rate("pass 1", seconds_since(start), input_bytes);
     std::printf("data.dbf %ju bytes, core.dbf %ju bytes\n", std::filesystem::file_size("data.dbf"),
                 std::filesystem::file_size("core.dbf"));
   }

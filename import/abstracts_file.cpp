@@ -41,13 +41,15 @@ void write_temp_file(RunContext& ctx) {
   ctx.frames.line(kLinePrintOn);
   SET(ctx, kSettingPrintFile, "temp.txt");
   SET(ctx, kSettingPrint, "on");
+  NamedField abstract_field("AB");
+  NamedField key_field("NR");
   while (!areas.eof()) {
     ctx.keyboard.check();
     ctx.frames.line(kLineRecord);
-    const std::string abstract = read_named_field(areas, "AB").text;
+    const std::string abstract = abstract_field.read(areas).text;
     if (abstract_present(abstract)) {
       ctx.frames.line(kLineLine);
-      std::string line = read_named_field(areas, "NR").text;
+      std::string line = key_field.read(areas).text;
       line += "| ";
       line += trim_right(abstract);
       line_output(ctx, line);

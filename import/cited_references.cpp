@@ -39,12 +39,6 @@ constexpr std::string_view kArticleStart = "PT ";
 constexpr std::string_view kReferences = "CR ";
 constexpr std::string_view kContinuation = "   ";
 
-std::string tag_of_line(store::WorkAreas& areas) { return read_named_field(areas, "FIELDN").text; }
-
-std::string text_of_line(store::WorkAreas& areas) {
-  return std::string(trim_right(read_named_field(areas, "DATA").text));
-}
-
 bool ends_in_marker(std::string_view piece) { return piece.ends_with(kContinuationMarker); }
 
 class CitedReferenceWalk {
@@ -65,26 +59,26 @@ class CitedReferenceWalk {
 
     line(kLineFirstArticle);
     areas_.select(1);
-    store::locate(areas_, "MAIN", [&] { return tag_of_line(areas_) == kArticleStart; });
+    store::locate(areas_, "MAIN", [&] { return line_tag() == kArticleStart; });
     areas_.select(2);
-    key_ = read_named_field(areas_, "NR").text;
+    key_ = article_key_.read(areas_).text;
     areas_.select(1);
     areas_.skip(1);
 
     while (!areas_.eof()) {
       ctx_.keyboard.check();
       line(kLineWalk);
-      const std::string tag = tag_of_line(areas_);
+      const std::string_view tag = line_tag();
       if (tag == kArticleStart) {
         line(kLineNextArticle);
         areas_.select(2);
         areas_.skip(1);
-        key_ = read_named_field(areas_, "NR").text;
+        key_ = article_key_.read(areas_).text;
         areas_.select(1);
         areas_.skip(1);
       } else if (tag == kReferences) {
         write_reference();
-        while (!areas_.eof() && tag_of_line(areas_) == kContinuation) {
+        while (!areas_.eof() && line_tag() == kContinuation) {
           ctx_.keyboard.check();
           write_reference();
         }
@@ -97,45 +91,49 @@ class CitedReferenceWalk {
  private:
   void line(int n) { ctx_.frames.line(n); }
 
+  // The current line's tag, and its text without trailing blanks (area 1).
+  std::string_view line_tag() { return tag_.text(areas_); }
+  std::string line_text() { return std::string(trim_right(data_.text(areas_))); }
+
   // The current line as one more piece of the reference, and the line after
   // it made current. Nothing at the end of `data`, and never an article
   // start line: that line stays current and starts its article.
   std::optional<std::string> take_line() {
-    if (areas_.eof() || tag_of_line(areas_) == kArticleStart) return std::nullopt;
-    std::string text = text_of_line(areas_);
+    if (areas_.eof() || line_tag() == kArticleStart) return std::nullopt;
+    std::string piece = line_text();
     areas_.skip(1);
-    return text;
+    return piece;
   }
 
   // Parses the reference that starts on the current line and appends its
   // row; the line after the last line it used becomes current.
   void write_reference() {
     line(kLineReference);
-    std::string text = text_of_line(areas_);
+    std::string reference = line_text();
     areas_.skip(1);
 
     // A line broken by the normaliser: its further pieces are joined, as
     // long as the piece just joined ended in the marker, and the markers
     // removed.
     line(kLineJoin);
-    if (contains(text, kContinuationMarker)) {
+    if (contains(reference, kContinuationMarker)) {
       while (std::optional<std::string> piece = take_line()) {
-        text += *piece;
+        reference += *piece;
         if (!ends_in_marker(*piece)) break;
       }
-      text = without_markers(text);
+      reference = without_markers(reference);
     }
 
     line(kLineDoi);
-    DoiSplit parts{text, std::string()};
-    if (contains(text, ", DOI")) {
-      if (ends_in_doi_label(text)) {
+    DoiSplit parts{reference, std::string()};
+    if (contains(reference, ", DOI")) {
+      if (ends_in_doi_label(reference)) {
         if (std::optional<std::string> value = take_line()) {
-          text += ' ';
-          text += trim_left(*value);
+          reference += ' ';
+          reference += trim_left(*value);
         }
       }
-      parts = split_doi(text);
+      parts = split_doi(reference);
     }
 
     line(kLineJournal);
@@ -144,16 +142,23 @@ class CitedReferenceWalk {
     line(kLineAppend);
     areas_.select(6);
     store::append_blank(areas_);
-    store::write_field(areas_, "CR", Value::of_text(std::string(substring(parts.text, 1, 90))));
-    store::write_field(areas_, "JOURNALCR", Value::of_text(std::string(substring(journal, 1, 40))));
-    store::write_field(areas_, "NR", Value::of_text(key_));
-    store::write_field(areas_, "DOI", Value::of_text(std::string(substring(parts.doi, 1, 90))));
+    cr_.write(areas_, Value::of_text(std::string(substring(parts.text, 1, 90))));
+    journal_.write(areas_, Value::of_text(std::string(substring(journal, 1, 40))));
+    row_key_.write(areas_, Value::of_text(key_));
+    doi_.write(areas_, Value::of_text(std::string(substring(parts.doi, 1, 90))));
     areas_.select(1);
   }
 
   RunContext& ctx_;
   store::WorkAreas& areas_;
   std::string key_;  // VNR: the key of the article being walked
+  NamedField tag_{"FIELDN"};
+  NamedField data_{"DATA"};
+  NamedField article_key_{"NR"};
+  NamedField cr_{"CR"};
+  NamedField journal_{"JOURNALCR"};
+  NamedField row_key_{"NR"};
+  NamedField doi_{"DOI"};
 };
 
 // The second pass over `cr`, in record order.
@@ -163,18 +168,22 @@ void add_cited_authors_and_years(RunContext& ctx) {
   areas.close_all();
   areas.use("cr");
   areas.go_top();
+  NamedField journal_field("JOURNALCR");
+  NamedField cr_field("CR");
+  NamedField author_field("RAU");
+  NamedField year_field("RPY");
   while (!areas.eof()) {
     ctx.keyboard.check();
     ctx.frames.line(kLineJournalCut);
-    const std::string journal = read_named_field(areas, "JOURNALCR").text;
+    const std::string_view journal = journal_field.text(areas);
     if (contains(journal, "   ")) {
-      store::write_field(areas, "JOURNALCR", Value::of_text(std::string(journal_before_blank_run(journal))));
+      journal_field.write(areas, Value::of_text(std::string(journal_before_blank_run(journal))));
     }
     ctx.frames.line(kLineAuthorYear);
-    const CitedAuthorYear parts = cited_author_and_year(read_named_field(areas, "CR").text);
+    const CitedAuthorYear parts = cited_author_and_year(cr_field.text(areas));
     if (parts.has_comma) {
-      store::write_field(areas, "RAU", Value::of_text(parts.author));
-      if (parts.year.as_double() > 0) store::write_field(areas, "RPY", parts.year);
+      author_field.write(areas, Value::of_text(parts.author));
+      if (parts.year.as_double() > 0) year_field.write(areas, parts.year);
     }
     areas.skip(1);
   }

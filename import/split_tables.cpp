@@ -69,18 +69,23 @@ void split_into_table(RunContext& ctx, const SplitStep& step) {
   ctx.frames.line(step.first_line + kLineOpenCore);
   areas.select(2);
   areas.use("core");
+  NamedField key_field("NR");
+  NamedField list_field(step.source);
+  NamedField row_key("NR");
+  NamedField value_field(step.value);
+  NamedField position_field(step.position);
   while (!areas.eof()) {
     ctx.keyboard.check();
     ctx.frames.line(step.first_line + kLineRecord);
-    const std::string key = read_named_field(areas, "NR").text;
-    const std::vector<std::string> values = list_values(read_named_field(areas, step.source).text);
+    const std::string key = key_field.read(areas).text;
+    const std::vector<std::string> values = list_values(list_field.text(areas));
     for (std::size_t k = 0; k < values.size(); ++k) {
       ctx.frames.line(step.first_line + kLineRow);
       areas.select(1);
       store::append_blank(areas);
-      store::write_field(areas, "NR", Value::of_text(std::string(substring(key, 1, 8))));
-      store::write_field(areas, step.value, Value::of_text(values[k]));
-      store::write_field(areas, step.position, Value::of_whole(static_cast<std::int64_t>(k) + 1));
+      row_key.write(areas, Value::of_text(std::string(substring(key, 1, 8))));
+      value_field.write(areas, Value::of_text(values[k]));
+      position_field.write(areas, Value::of_whole(static_cast<std::int64_t>(k) + 1));
       areas.select(2);
     }
     ctx.frames.line(step.first_line + kLineNext);

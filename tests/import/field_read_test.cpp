@@ -28,5 +28,36 @@ TEST_F(FieldRead, AMissingFieldIsAnUnknownVariableAndRetryLooksAgain) {
   EXPECT_FALSE(e.can_default);
 }
 
+TEST_F(FieldRead, NamedFieldFollowsTheTableInTheCurrentArea) {
+  make_table("a", {{"NAME", 'C', 4, 0}, {"NUM", 'N', 4, 0}}, 1);
+  make_table("b", {{"NUM", 'N', 4, 0}, {"NAME", 'C', 6, 0}}, 0);
+  NamedField name("name");
+  NamedField num("NUM");
+
+  ASSERT_TRUE(areas.use("a"));
+  EXPECT_EQ(name.text(areas), "r1  ");
+  num.write(areas, Value::of_whole(7));
+  EXPECT_EQ(num.read(areas).as_double(), 7);
+
+  // Another layout in the same area: both names are looked up again.
+  ASSERT_TRUE(areas.use("b"));
+  store::append_blank(areas);
+  name.write(areas, Value::of_text("second"));
+  num.write(areas, Value::of_whole(12));
+  EXPECT_EQ(name.read(areas).text, "second");
+  EXPECT_EQ(areas.current().read_field(1).as_double(), 12);
+  EXPECT_TRUE(ts.errors.raised.empty());
+}
+
+TEST_F(FieldRead, NamedFieldMissingInTheTableIsAnUnknownVariable) {
+  make_table("t", 1);
+  NamedField data("DATA");
+  ts.errors.script({Answer::Quit});
+  EXPECT_THROW(data.text(areas), RunStop);
+  ts.errors.script({Answer::Quit});
+  EXPECT_THROW(data.write(areas, Value::of_text("x")), RunStop);
+  EXPECT_EQ(ts.errors.codes(), (std::vector<std::string>{"BASE/1003", "BASE/1003"}));
+}
+
 }  // namespace
 }  // namespace zolm::test
