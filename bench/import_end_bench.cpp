@@ -1,7 +1,8 @@
 // Times the last steps of the import over an export of about 35 MB made by
 // repeating the medium real export: the cited references (with their second
 // pass over `cr`), the keyword and category tables and the abstracts file.
-// The steps before them run untimed. For comparison it times a plain write
+// The steps before them (up to pass 2, which fills the fields that the last
+// two split and write) run untimed. For comparison it times a plain write
 // of as many bytes as `cr.dbf` holds, in large sequential writes.
 //
 // Usage: import_end_bench [export] [megabytes]  (default: the medium export
@@ -26,6 +27,7 @@
 #include "import/line_import.h"
 #include "import/normaliser.h"
 #include "import/pass1.h"
+#include "import/pass2_long_fields.h"
 #include "import/split_tables.h"
 #include "runtime/full_reset.h"
 #include "runtime/run_context.h"
@@ -89,10 +91,13 @@ int main(int argc, char** argv) {
 
   zolm::RunContext ctx;
   ctx.errors = &errors;
+  ctx.settings.console = false;  // as the normaliser leaves it in the run
   zolm::GENERATE(ctx);
   zolm::import_lines(ctx.areas);
   zolm::full_reset(ctx);
   zolm::build_article_table(ctx.areas);
+  zolm::full_reset(ctx);
+  zolm::fill_long_fields_and_people(ctx.areas);
   zolm::full_reset(ctx);
   std::printf("export %ju bytes\n", input_bytes);
 
