@@ -13,7 +13,10 @@
 
 #include <unistd.h>
 
+#include "core/call_frames.h"
 #include "core/error.h"
+#include "core/keyboard_check.h"
+#include "core/services.h"
 
 namespace zolm::bench {
 
@@ -67,12 +70,25 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-// The export a benchmark reads: the first argument, or the medium real
-// export next to the project.
-inline std::filesystem::path export_source(int argc, char** argv, const char* source_dir) {
-  return std::filesystem::absolute(
-      argc > 1 ? std::filesystem::path(argv[1])
-               : std::filesystem::path(source_dir) / ".." / "shared" / "wos" / "medium-500.txt");
+// What the store needs from a run, with errors that end the benchmark.
+struct BenchServices {
+  AbortOnError errors;
+  CallFrames frames;
+  NoKeyboardCheck keyboard;
+  Services services{errors, frames, keyboard};
+};
+
+// The arguments [export] [megabytes] of the benchmarks that repeat an export:
+// by default the medium real export next to the project, 35 MB.
+struct ExportArguments {
+  std::filesystem::path source;  // absolute, so that it holds in a scratch folder
+  double megabytes;
+};
+inline ExportArguments export_arguments(int argc, char** argv, const char* source_dir) {
+  return {std::filesystem::absolute(
+              argc > 1 ? std::filesystem::path(argv[1])
+                       : std::filesystem::path(source_dir) / ".." / "shared" / "wos" / "medium-500.txt"),
+          argc > 2 ? std::atof(argv[2]) : 35.0};
 }
 
 // Writes "data.txt" in the working directory as the export repeated until it

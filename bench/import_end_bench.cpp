@@ -78,19 +78,14 @@ void plain_write(std::uintmax_t bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path source = zolm::bench::export_source(argc, argv, ZOLM_BENCH_SOURCE_DIR);
-  const double megabytes = argc > 2 ? std::atof(argv[2]) : 35.0;
+  const zolm::bench::ExportArguments export_file = zolm::bench::export_arguments(argc, argv, ZOLM_BENCH_SOURCE_DIR);
   zolm::bench::ScratchFolder folder("zolm-bench");
-  const std::uintmax_t input_bytes = zolm::bench::write_repeated_export(source, megabytes);
-
-  zolm::bench::AbortOnError errors;
-  zolm::CallFrames frames;
-  zolm::NoKeyboardCheck keyboard;
-  zolm::Services services{errors, frames, keyboard};
-  zolm::normalise_file(services);
+  const std::uintmax_t input_bytes = zolm::bench::write_repeated_export(export_file.source, export_file.megabytes);
+  zolm::bench::BenchServices bench;
+  zolm::normalise_file(bench.services);
 
   zolm::RunContext ctx;
-  ctx.errors = &errors;
+  ctx.errors = &bench.errors;
   ctx.settings.console = false;  // as the normaliser leaves it in the run
   zolm::GENERATE(ctx);
   zolm::import_lines(ctx.areas);

@@ -26,23 +26,18 @@ using zolm::bench::seconds_since;
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::filesystem::path source = zolm::bench::export_source(argc, argv, ZOLM_BENCH_SOURCE_DIR);
-  const double megabytes = argc > 2 ? std::atof(argv[2]) : 35.0;
+  const zolm::bench::ExportArguments export_file = zolm::bench::export_arguments(argc, argv, ZOLM_BENCH_SOURCE_DIR);
   zolm::bench::ScratchFolder folder("zolm-bench");
-  const std::uintmax_t input_bytes = zolm::bench::write_repeated_export(source, megabytes);
-
-  zolm::bench::AbortOnError errors;
-  zolm::CallFrames frames;
-  zolm::NoKeyboardCheck keyboard;
-  zolm::Services services{errors, frames, keyboard};
+  const std::uintmax_t input_bytes = zolm::bench::write_repeated_export(export_file.source, export_file.megabytes);
+  zolm::bench::BenchServices bench;
 
   auto start = std::chrono::steady_clock::now();
-  zolm::normalise_file(services);
+  zolm::normalise_file(bench.services);
   report_rate("normaliser", seconds_since(start), input_bytes);
 
   {
     zolm::RunContext ctx;
-    ctx.errors = &errors;
+    ctx.errors = &bench.errors;
     zolm::GENERATE(ctx);
     start = std::chrono::steady_clock::now();
     zolm::import_lines(ctx.areas);

@@ -29,6 +29,13 @@ struct CrRow {
   std::string rpy;
 };
 
+// The lines of `data` for two articles n1 and n2, and the rows they give.
+struct WalkCase {
+  const char* name;
+  std::vector<TaggedLine> lines;
+  std::vector<CrRow> rows;
+};
+
 class CitedReferences : public ::testing::Test {
  protected:
   CitedReferences() { run.errors = &errors; }
@@ -59,6 +66,21 @@ class CitedReferences : public ::testing::Test {
       EXPECT_EQ(rows[i].at("RAU"), pad(expected[i].rau, 254));
       EXPECT_EQ(rows[i].at("RPY"), pad_left(expected[i].rpy, 5));
     }
+  }
+
+  // Each case in a folder of its own; with after_start its lines follow a
+  // "PT " line of article n1 (a "PT " line inside the case starts n2).
+  template <std::size_t N>
+  void expect_cases(const WalkCase (&cases)[N], bool after_start) {
+    for (const WalkCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      test::TempDir case_dir;
+      std::vector<TaggedLine> lines;
+      if (after_start) lines.push_back({"PT ", "J"});
+      lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+      expect_rows(walk(lines, 2), c.rows);
+    }
+    EXPECT_TRUE(errors.raised.empty());
   }
 
   test::TempDir dir;
@@ -131,14 +153,6 @@ TEST_F(CitedReferences, WalkOverTwoArticles) {
   EXPECT_EQ(run.areas.current_number(), 1);
 }
 
-// Cases that follow a "PT " line of article n1; a second "PT " line inside a
-// case starts n2.
-struct WalkCase {
-  const char* name;
-  std::vector<TaggedLine> lines;
-  std::vector<CrRow> rows;
-};
-
 TEST_F(CitedReferences, EdgeCasesOfTheWalkAndTheParts) {
   const std::string long_title(100, 'T');
   const WalkCase cases[] = {
@@ -193,14 +207,7 @@ TEST_F(CitedReferences, EdgeCasesOfTheWalkAndTheParts) {
        {{"CR ", "A, 2001, X"}, {"PT ", "J"}, {"CR ", "B, 2002, Y"}},
        {{"n1", "A, 2001, X", "X", "", "A", "2001"}, {"n2", "B, 2002, Y", "Y", "", "B", "2002"}}},
   };
-  for (const WalkCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    test::TempDir case_dir;
-    std::vector<TaggedLine> lines = {{"PT ", "J"}};
-    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
-    expect_rows(walk(lines, 2), c.rows);
-  }
-  EXPECT_TRUE(errors.raised.empty());
+  expect_cases(cases, true);
 }
 
 // A reference that the normaliser broke into several pieces is joined whole;
@@ -244,14 +251,7 @@ TEST_F(CitedReferences, BrokenReferencesAreJoinedWholeAndNeverTakeAnArticleStart
        {{"CR ", "Smith J, 2001, NATURE|||"}},
        {{"n1", "Smith J, 2001, NATURE", "NATURE", "", "Smith J", "2001"}}},
   };
-  for (const WalkCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    test::TempDir case_dir;
-    std::vector<TaggedLine> lines = {{"PT ", "J"}};
-    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
-    expect_rows(walk(lines, 2), c.rows);
-  }
-  EXPECT_TRUE(errors.raised.empty());
+  expect_cases(cases, true);
 }
 
 TEST_F(CitedReferences, WalkStartsAfterTheFirstArticleStartLine) {
@@ -262,11 +262,7 @@ TEST_F(CitedReferences, WalkStartsAfterTheFirstArticleStartLine) {
        {{"n1", "A, 2001, X", "X", "", "A", "2001"}, {"n2", "B, 2002, Y", "Y", "", "B", "2002"}}},
       {"no article start line leaves cr empty", {{"CR ", "A, 2001, X"}, {"   ", "B, 2002, Y"}}, {}},
   };
-  for (const WalkCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    test::TempDir case_dir;
-    expect_rows(walk(c.lines, 2), c.rows);
-  }
+  expect_cases(cases, false);
 }
 
 TEST_F(CitedReferences, EmptiesTheTableBeforeItsRows) {
