@@ -1,5 +1,6 @@
 #include "import/main_routine.h"
 
+#include "analysis/sc09.h"
 #include "core/call_frames.h"
 #include "import/abstracts_file.h"
 #include "import/cited_references.h"
@@ -76,6 +77,7 @@ enum MainLine : int {
   kLinePass2 = 106,
   kLinePass2EndReset = 160,
   kLineEndReset = 660,
+  kLineAnalyses = 661,
 };
 
 bool data_file_exists() { return platform::file_exists("data.txt"); }
@@ -169,7 +171,10 @@ void main_routine(RunContext& ctx) {
   ctx.step_times.end();
   ctx.frames.line(kLineEndReset);
   full_reset(ctx);
-  // The analyses follow here.
+  ctx.frames.line(kLineAnalyses);
+  ctx.step_times.begin("analyses");
+  SC09(ctx);
+  ctx.step_times.end();
 }
 
 }  // namespace zolm

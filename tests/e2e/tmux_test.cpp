@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -11,9 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "support/shell.h"
+#include "import/import_fixture.h"
+#include "platform/clock.h"
+#include "support/headless_run.h"
 #include "support/help_page_screen.h"
+#include "support/shell.h"
 #include "support/temp_dir.h"
+#include "support/year_window_screen.h"
 
 namespace zolm::test {
 namespace {
@@ -348,6 +353,80 @@ TEST_F(Terminal, QuitInTheErrorBoxEndsWithCodeOneAndHandsTheTerminalBack) {
   }
   EXPECT_EQ(row_text(g, 12).substr(0, 25), " Processing. Please wait.");
   EXPECT_EQ(term_.cursor().substr(term_.cursor().rfind(',')), ",1\n");  // shown again
+}
+
+// Every file of folder a holds the same bytes as the file of that name in
+// folder b, apart from the three date bytes of a table header.
+void expect_same_files(const fs::path& a, const fs::path& b) {
+  std::vector<std::string> names_a;
+  std::vector<std::string> names_b;
+  for (const auto& e : fs::directory_iterator(a)) names_a.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(b)) names_b.push_back(e.path().filename().string());
+  std::sort(names_a.begin(), names_a.end());
+  std::sort(names_b.begin(), names_b.end());
+  ASSERT_EQ(names_a, names_b);
+  for (const std::string& name : names_a) {
+    std::string bytes_a = read_file(a / name);
+    std::string bytes_b = read_file(b / name);
+    if (fs::path(name).extension() == ".dbf" && bytes_a.size() >= 4 && bytes_b.size() >= 4) {
+      bytes_a.replace(1, 3, "ddd");
+      bytes_b.replace(1, 3, "ddd");
+    }
+    EXPECT_TRUE(bytes_a == bytes_b) << name << " differs";
+  }
+}
+
+// A whole run on a real export: the year-window screen as the form waits,
+// 1950 and 2000 typed into its fields, a blank screen with the cursor at the
+// top left at the end; the same keys from a script give the same files.
+TEST_F(Terminal, AWholeRunAnswersTheYearWindowAndEndsOnABlankScreen) {
+  const fs::path source = fs::path(ZOLM_SHARED_WOS) / "small-50.txt";
+  if (!fs::exists(source)) GTEST_SKIP() << "real export absent: " << source;
+  fs::copy_file(source, folder_.path() / "data.txt");
+  start();
+  term_.send("Space");
+  ASSERT_TRUE(wait_for([&] { return row_text(term_.screen(), 16).rfind(" Last year?", 0) == 0 || ended(); }))
+      << "year window not shown";
+  ASSERT_FALSE(ended()) << read_file(io_.path() / "err");
+
+  const std::string year = std::to_string(platform::today().year);
+  Grid g = term_.screen();
+  ASSERT_EQ(g.size(), 25u);
+  const std::vector<std::string> rows = year_window_rows("0000", year);
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(row_text(g, r), padded(rows[static_cast<std::size_t>(r)])) << r;
+  expect_colours(g, year_window_field_cells());
+  EXPECT_EQ(term_.cursor(), "16,15,1\n");
+
+  term_.send_literal("1950");
+  ASSERT_TRUE(wait_for([&] { return term_.cursor() == "16,16,1\n"; })) << term_.cursor();
+  EXPECT_EQ(row_text(term_.screen(), 15), padded(" Initial year?  1950"));
+  term_.send_literal("2000");
+  ASSERT_TRUE(wait_for([&] { return ended(); })) << "zolm did not end";
+  EXPECT_EQ(read_file(io_.path() / "rc"), "0\n");
+  EXPECT_EQ(read_file(io_.path() / "err"), "");
+  EXPECT_EQ(read_file(io_.path() / "before"), read_file(io_.path() / "after"));
+
+  // The shell's prompt stands where the run left the cursor: row 0, column 0;
+  // the rest of the screen is blank.
+  ASSERT_TRUE(wait_for([&] { return row_text(term_.screen(), 0).rfind("$ ", 0) == 0; })) << row_text(term_.screen(), 0);
+  g = term_.screen();
+  for (int r = 1; r < 25; ++r) EXPECT_EQ(row_text(g, r), padded("")) << r;
+
+  // The median table holds years of the window only.
+  TestServices services;
+  const std::vector<Row> median = read_rows(services.services, (folder_.path() / "median.dbf").string());
+  EXPECT_FALSE(median.empty());
+  for (const Row& row : median) {
+    EXPECT_GE(row["RPY"].whole, 1950);
+    EXPECT_LE(row["RPY"].whole, 2000);
+  }
+
+  TempDir headless;
+  fs::copy_file(source, headless.path() / "data.txt");
+  const HeadlessRun run = run_headless(headless.path(), " 19502000");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+  expect_same_files(folder_.path(), headless.path());
 }
 
 }  // namespace

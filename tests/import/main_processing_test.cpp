@@ -52,7 +52,7 @@ TEST(MainProcessing, ShowsTheProgressRowsAndFillsTheTables) {
                    "FN Export\nVR 1.0\nPT J\nAU Smith, J\nPY 2001\nTC 5\nER\n\nPT J\nPY 2002\nTI A\n   title\nER\n\nEF\n");
   auto c = std::make_unique<WatchingConsole>();
   WatchingConsole* console = c.get();
-  console->inner.push_key(' ');  // answers the help page
+  console->inner.push_text(" \r\r");  // answers the help page and the year window
   RunContext ctx(std::move(c));
   main_routine(ctx);
   ctx.areas.close_all();  // as the stop does
@@ -89,11 +89,11 @@ TEST(MainProcessing, ImportEndsWithCitedReferencesSplitTablesAndAbstractsFile) {
                    "   2001, SCIENCE, V291, P1\nER\n\nPT J\nCR Lee S, 2010, J APPL PHYS, V108, DOI\n"
                    "   10.1063/1.3456789\nER\n\nEF\n");
   auto c = std::make_unique<platform::MemoryConsole>(25, 80);
-  c->push_key(' ');
+  c->push_text(" \r\r");  // the help page; the year window's defaults
   RunContext ctx(std::move(c));
   main_routine(ctx);
 
-  // The full reset after the import: nothing is open, the screen is blank.
+  // The run's end: nothing is open, the screen is blank.
   for (int n = 1; n <= 9; ++n) EXPECT_FALSE(ctx.areas.area(n).in_use()) << n;
   for (int row = 0; row < 25; ++row) EXPECT_EQ(ctx.screen.row_text(row), std::string(80, ' ')) << row;
   EXPECT_TRUE(ctx.frames.frames().empty());
