@@ -8,6 +8,7 @@
 
 #include "import/generate.h"
 #include "import_fixture.h"
+#include "platform/memory_console.h"
 #include "runtime/run_context.h"
 #include "support/scripted_errors.h"
 #include "support/temp_dir.h"
@@ -26,7 +27,7 @@ class AbstractsFile : public ::testing::Test {
     GENERATE(run);
     std::vector<test::CoreRecord> core;
     for (std::size_t k = 0; k < abstracts.size(); ++k) {
-      core.push_back({{"NR", "n" + std::to_string(k + 1)}, {"AB", abstracts[k]}});
+      core.push_back({{"NR", test::article_key(k + 1)}, {"AB", abstracts[k]}});
     }
     test::append_core(run.services, core);
     write_abstracts_file(run);
@@ -66,6 +67,21 @@ TEST_F(AbstractsFile, NoAbstractLeavesBothFilesEmpty) {
   ASSERT_TRUE(std::filesystem::exists("abstract.txt"));
   EXPECT_EQ(test::read_file("temp.txt"), "");
   EXPECT_EQ(test::read_file("abstract.txt"), "");
+}
+
+// A "temp.txt" that cannot be created: the error box for it, then for the
+// printer name the print file falls back to; after Default in both the lines
+// go nowhere and "abstract.txt" is empty.
+TEST_F(AbstractsFile, PrintFileThatCannotBeCreatedLeavesAnEmptyAbstractFile) {
+  std::filesystem::create_directory("temp.txt");
+  auto& console = static_cast<platform::MemoryConsole&>(*run.console);
+  console.push_key('d');
+  console.push_key('d');
+  write({"Short text."});
+  EXPECT_TRUE(console.input_ended());  // both boxes answered
+  EXPECT_EQ(test::read_file("abstract.txt"), "");
+  EXPECT_FALSE(run.channels.print_open());
+  EXPECT_FALSE(run.settings.print);
 }
 
 // "temp.txt" of S bytes gives bytes 3 to S: full blocks are copied whole,

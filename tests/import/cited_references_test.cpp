@@ -47,7 +47,7 @@ class CitedReferences : public ::testing::Test {
     GENERATE(run);
     test::append_lines(run.services, lines);
     std::vector<test::CoreRecord> core;
-    for (int k = 1; k <= articles; ++k) core.push_back({{"NR", "n" + std::to_string(k)}});
+    for (int k = 1; k <= articles; ++k) core.push_back({{"NR", test::article_key(static_cast<std::size_t>(k))}});
     test::append_core(run.services, core);
     write_cited_references(run);
     return test::read_raw_rows(run.services, "cr.dbf");

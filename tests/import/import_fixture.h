@@ -103,6 +103,13 @@ inline std::vector<std::string> lines_of(const std::string& bytes) {
 inline std::string tag_of(const std::string& line) { return pad(line.substr(0, 3), 3); }
 inline std::string text_of(const std::string& line) { return pad(line.size() > 3 ? line.substr(3) : "", 210); }
 
+// The article key of the k-th article: "n" followed by k.
+inline std::string article_key(std::size_t k) {
+  std::string key = "n";
+  key += std::to_string(k);
+  return key;
+}
+
 // A number field's stored digits: right-aligned in its width.
 inline std::string pad_left(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;

@@ -100,7 +100,7 @@ TEST_P(RealExportEnd, CitedReferencesSplitTablesAndAbstracts) {
   std::size_t row = 0;
   std::size_t references = 0;
   for (std::size_t k = 0; k < articles.size(); ++k) {
-    const std::string key = pad("n" + std::to_string(k + 1), 8);
+    const std::string key = pad(test::article_key(k + 1), 8);
     for (const std::string& reference : articles[k].references) {
       ++references;
       ASSERT_LT(row, cr.size());

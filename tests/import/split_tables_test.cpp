@@ -76,7 +76,7 @@ TEST_F(SplitTables, OneRowPerValueWithItsPositionInEachTable) {
   const std::string long_list = long_value + "; B";
   for (std::size_t k = 0; k < cases.size(); ++k) {
     const std::string list = k + 1 == cases.size() ? long_list : cases[k].field;
-    core.push_back({{"NR", "n" + std::to_string(k + 1)}, {"DE", list}, {"ID", list}, {"WC", list}});
+    core.push_back({{"NR", test::article_key(k + 1)}, {"DE", list}, {"ID", list}, {"WC", list}});
   }
   test::append_core(run.services, core);
 
@@ -101,7 +101,7 @@ TEST_F(SplitTables, OneRowPerValueWithItsPositionInEachTable) {
       SCOPED_TRACE(cases[k].field);
       for (std::size_t p = 0; p < cases[k].values.size(); ++p, ++at) {
         ASSERT_LT(at, rows.size());
-        EXPECT_EQ(rows[at].at("NR"), pad("n" + std::to_string(k + 1), 8));
+        EXPECT_EQ(rows[at].at("NR"), pad(test::article_key(k + 1), 8));
         EXPECT_EQ(rows[at].at(t.value), pad(cases[k].values[p].substr(0, t.width), t.width));
         EXPECT_EQ(rows[at].at(t.position), pad_left(std::to_string(p + 1), 4));
       }
