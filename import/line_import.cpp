@@ -1,16 +1,14 @@
 #include "import/line_import.h"
 
 #include "import/field_read.h"
+#include "import/open_emptied.h"
 #include "store/sdf_import.h"
 #include "store/table_ops.h"
 
 namespace zolm {
 
 void import_lines(store::WorkAreas& areas) {
-  areas.select(1);
-  areas.use("data");
-  store::evaluate(areas, "MAIN", [&] { store::mark_deleted(areas); });
-  store::pack(areas);
+  open_emptied(areas, 1, "data");
 
   store::import_sdf(areas, "data2.txt");
 

@@ -4,8 +4,8 @@
 
 namespace zolm {
 
-std::string line_tag(store::WorkAreas& areas) { return read_named_field(areas, "FIELDN").text; }
+std::string line_tag(store::WorkAreas& areas) { return read_field_text(areas, "FIELDN"); }
 
-std::string line_text(store::WorkAreas& areas) { return read_named_field(areas, "DATA").text; }
+std::string line_text(store::WorkAreas& areas) { return read_field_text(areas, "DATA"); }
 
 }  // namespace zolm

@@ -9,6 +9,7 @@
 #include "import/normaliser.h"
 #include "import/pass1.h"
 #include "import/pass2_long_fields.h"
+#include "import/pass3_addresses.h"
 #include "import/split_tables.h"
 #include "platform/file.h"
 #include "runtime/full_reset.h"
@@ -76,6 +77,10 @@ enum MainLine : int {
   kLinePass2Message = 104,
   kLinePass2 = 106,
   kLinePass2EndReset = 160,
+  kLinePass3Reset = 162,
+  kLinePass3Clear = 163,
+  kLinePass3 = 165,
+  kLinePass3Release = 260,
   kLineEndReset = 660,
   kLineAnalyses = 661,
 };
@@ -161,7 +166,15 @@ void main_routine(RunContext& ctx) {
   fill_long_fields_and_people(ctx.areas);
   ctx.frames.line(kLinePass2EndReset);
   full_reset(ctx);
-  // Pass 3 follows here.
+  ctx.frames.line(kLinePass3Reset);
+  ctx.step_times.begin("pass 3");
+  full_reset(ctx);
+  ctx.frames.line(kLinePass3Clear);
+  ctx.screen.clear();
+  ctx.frames.line(kLinePass3);
+  build_addresses(ctx.areas);
+  ctx.frames.line(kLinePass3Release);
+  ctx.variables.release_all_except("GETLIST");
   ctx.step_times.begin("cited references");
   write_cited_references(ctx);
   ctx.step_times.begin("split tables");

@@ -6,6 +6,7 @@
 
 #include "core/number_text.h"
 #include "import/line_table.h"
+#include "import/open_emptied.h"
 #include "store/table_ops.h"
 
 namespace zolm {
@@ -69,10 +70,7 @@ std::string article_key(long long number) {
 void build_article_table(store::WorkAreas& areas) {
   Services& services = areas.services();
 
-  areas.select(2);
-  areas.use("core");
-  store::evaluate(areas, "MAIN", [&] { store::mark_deleted(areas); });
-  store::pack(areas);
+  open_emptied(areas, 2, "core");
 
   areas.select(1);
   areas.use("data");

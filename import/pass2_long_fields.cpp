@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "import/field_read.h"
 #include "import/line_table.h"
+#include "import/open_emptied.h"
 #include "store/order_commands.h"
 #include "store/table_ops.h"
 
@@ -27,9 +28,8 @@ struct JoinedField {
 // and keeping only the first line (as pass 1 writes it) lost many of them and
 // left a fragment as the last one.
 constexpr JoinedField kJoinedFields[] = {
-    {"TI ", "TI", 254}, {"SC ", "SC", 254}, {"WC ", "WC", 254},
-    {"ID ", "ID", 254}, {"DE ", "DE", 254}, {"FU ", "FU", 254},
-    {"FX ", "FX", 254}, {"SO ", "SO", 154}, {"AB ", "AB", 0},
+    {"TI ", "TI", 254}, {"SC ", "SC", 254}, {"WC ", "WC", 254}, {"ID ", "ID", 254}, {"DE ", "DE", 254},
+    {"FU ", "FU", 254}, {"FX ", "FX", 254}, {"SO ", "SO", 154}, {"AB ", "AB", 0},
 };
 
 // The people tags and the work areas of their tables.
@@ -47,15 +47,6 @@ struct Pass2 {
   store::WorkAreas& areas;
   std::string vnr;  // key of the current article
 };
-
-void open_emptied(store::WorkAreas& areas, int area, const std::string& table) {
-  areas.select(area);
-  areas.use(table);
-  store::evaluate(areas, "MAIN", [&] { store::mark_deleted(areas); });
-  store::pack(areas);
-}
-
-std::string current_key(store::WorkAreas& areas) { return read_named_field(areas, "NR").text; }
 
 // Writes the joined text (its first `width` characters) into the article's
 // record and comes back to the line table.
@@ -138,7 +129,7 @@ void fill_long_fields_and_people(store::WorkAreas& areas) {
   store::locate(areas, "MAIN", [&] { return line_tag(areas).find("PT") != std::string::npos; });
   areas.skip(1);
   areas.select(kCoreArea);
-  p.vnr = current_key(areas);
+  p.vnr = read_field_text(areas, "NR");
   areas.select(1);
 
   while (!areas.eof()) {
@@ -147,7 +138,7 @@ void fill_long_fields_and_people(store::WorkAreas& areas) {
     if (tag == "PT ") {
       areas.select(kCoreArea);
       areas.skip(1);
-      p.vnr = current_key(areas);
+      p.vnr = read_field_text(areas, "NR");
       areas.select(1);
       areas.skip(1);
     } else if (const JoinedField* f = joined_field(tag)) {

@@ -1,19 +1,21 @@
 // Passes 2 and 3 over the real exports: the joined fields, the people rows,
 // the addresses and the author-address links, checked against the lines of
 // "data2.txt" read independently.
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "core/text.h"
 #include "import/line_import.h"
 #include "import/normaliser.h"
 #include "import/pass1.h"
 #include "import/pass2_long_fields.h"
+#include "import/pass3_addresses.h"
 #include "import_fixture.h"
 #include "support/temp_dir.h"
 
@@ -85,18 +87,63 @@ std::string joined_of(const Lines& article, const std::string& tag) {
   return joined;
 }
 
+// The addresses of an article's "C1 " tags, numbered as in `cs`: each line
+// with the pieces the normaliser broke it into, markers removed.
+std::map<double, std::string> addresses_of(const Lines& article) {
+  std::map<double, std::string> addresses;
+  double n = 0;
+  bool in_c1 = false;
+  for (std::size_t i = 0; i < article.size(); ++i) {
+    const std::string tag = tag_of(article[i]);
+    if (tag == "C1 ") {
+      in_c1 = true;
+      n = 0;
+    } else if (tag != "   " || !in_c1) {
+      in_c1 = false;
+      continue;
+    }
+    std::string address(trim_right(text_of(article[i])));
+    while (address.ends_with("|||") && i + 1 < article.size() && tag_of(article[i + 1]) == "   ") {
+      address.resize(address.size() - 3);
+      address += trim_right(text_of(article[++i]));
+    }
+    addresses[++n] = address;
+  }
+  return addresses;
+}
+
+// The names of an address's bracketed list.
+std::vector<std::string> list_of(const std::string& address) {
+  std::vector<std::string> names;
+  if (!address.starts_with('[') || address.find(']') == std::string::npos) return names;
+  const std::string list = address.substr(1, address.find(']') - 1) + ";";
+  for (std::size_t from = 0, semicolon; (semicolon = list.find(';', from)) != std::string::npos;
+       from = semicolon + 1) {
+    names.emplace_back(trim_both(std::string_view(list).substr(from, semicolon - from)));
+  }
+  return names;
+}
+
+std::string element_before_last_comma(std::string_view cs) {
+  const std::size_t last = cs.rfind(',');
+  if (last == std::string_view::npos) return {};
+  const std::string_view before = cs.substr(0, last);
+  const std::size_t previous = before.rfind(',');
+  return std::string(previous == std::string_view::npos ? before : before.substr(previous + 1));
+}
+
 std::map<std::string, std::vector<Person>> rows_by_article(test::TestServices& h, const char* table) {
   std::map<std::string, std::vector<Person>> rows;
   for (const test::Row& r : test::read_rows(h.services, table)) {
     rows[std::string(trim_right(r["NR"].text))].emplace_back(std::string(trim_right(r["AU"].text)),
-                                                           r["AUNR"].as_double());
+                                                             r["AUNR"].as_double());
   }
   return rows;
 }
 
 class RealExportPeople : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(RealExportPeople, JoinedFieldsPeopleAndAddresses) {
+TEST_P(RealExportPeople, JoinedFieldsPeopleAddressesAndLinks) {
   const std::filesystem::path source = std::filesystem::path(ZOLM_SHARED_WOS) / GetParam();
   if (!std::filesystem::exists(source)) GTEST_SKIP() << "real export absent: " << source;
   test::TempDir dir;
@@ -104,7 +151,8 @@ TEST_P(RealExportPeople, JoinedFieldsPeopleAndAddresses) {
   test::TestServices h;
   normalise_file(h.services);
   test::create_import_tables(h.services, true);
-  test::run_steps(h.services, import_lines, build_article_table, fill_long_fields_and_people);
+  test::run_steps(h.services, import_lines, build_article_table, fill_long_fields_and_people,
+                  build_addresses);
   EXPECT_TRUE(h.errors.raised.empty());
 
   const std::vector<Lines> articles = articles_of(test::lines_of(test::read_file("data2.txt")));
@@ -137,6 +185,72 @@ TEST_P(RealExportPeople, JoinedFieldsPeopleAndAddresses) {
     if (std::string(trim_right(core[k]["DE"].text)).size() > 210) ++multi_line_keywords;
   }
   EXPECT_GT(multi_line_keywords, 0u);
+
+  // Addresses: the rows of each article's "C1 " addresses carry their
+  // numbers; every link points at such an address and at a full name of its
+  // list.
+  struct Address {
+    std::string cs, country;
+    bool reprint;
+  };
+  std::map<std::string, std::vector<Address>> cs;
+  std::map<std::pair<std::string, double>, std::string> cs_by_number;
+  for (const test::Row& r : test::read_rows(h.services, "cs.dbf")) {
+    const std::string nr(trim_right(r["NR"].text));
+    const double csnr = r["CSNR"].as_double();
+    cs[nr].push_back({std::string(trim_right(r["CS"].text)), std::string(trim_right(r["COUNTRY"].text)),
+                      csnr == 999});
+    if (csnr != 999) cs_by_number[{nr, csnr}] = std::string(trim_right(r["CS"].text));
+  }
+  std::map<std::pair<std::string, double>, std::string> full_name;
+  for (const auto& [nr, rows] : stored["AF "]) {
+    for (const Person& p : rows) full_name[{nr, std::get<1>(p)}] = std::get<0>(p);
+  }
+  std::vector<std::map<double, std::string>> addresses;
+  for (const Lines& article : articles) addresses.push_back(addresses_of(article));
+
+  const auto links = test::read_rows(h.services, "csau.dbf");
+  EXPECT_GT(links.size(), 0u);
+  std::size_t single_name_links = 0;
+  for (const test::Row& r : links) {
+    const std::string nr(trim_right(r["NR"].text));
+    const double afnr = r["AFNR"].as_double();
+    const double csnr = r["CSNR"].as_double();
+    ASSERT_NE(csnr, 999) << nr;
+    EXPECT_TRUE(cs_by_number.count({nr, csnr})) << nr << " address " << csnr;
+    ASSERT_TRUE(full_name.count({nr, afnr})) << nr << " full name " << afnr;
+    const std::size_t k = std::stoul(nr.substr(1)) - 1;
+    ASSERT_LT(k, addresses.size());
+    const std::vector<std::string> names = list_of(addresses[k][csnr]);
+    EXPECT_NE(std::find(names.begin(), names.end(), full_name[{nr, afnr}]), names.end())
+        << nr << " address " << csnr << ": " << full_name[{nr, afnr}];
+    if (names.size() == 1) ++single_name_links;
+  }
+  EXPECT_GT(single_name_links, 0u);
+
+  for (std::size_t k = 0; k < articles.size(); ++k) {
+    for (const auto& [n, address] : addresses[k]) {
+      const std::string after = address.find(']') != std::string::npos && address.find('[') != std::string::npos
+                                    ? std::string(trim_both(address.substr(address.find(']') + 1)))
+                                    : std::string(trim_left(address));
+      const std::string expected = after.ends_with('.') ? after.substr(0, after.size() - 1) : after;
+      EXPECT_EQ(cs_by_number[std::make_pair(key_of(k), n)], expected) << key_of(k) << " address " << n;
+    }
+  }
+
+  // No reprint row left that repeats an earlier address of its article.
+  for (const auto& [nr, rows] : cs) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (!rows[i].reprint) continue;
+      for (std::size_t j = 0; j < i; ++j) {
+        if (rows[j].reprint) continue;
+        const std::string element = element_before_last_comma(pad(rows[j].cs, 254));
+        EXPECT_FALSE(!element.empty() && rows[i].cs.find(element) != std::string::npos &&
+                     rows[i].country == rows[j].country)
+            << nr << ": " << rows[i].cs << " repeats " << rows[j].cs;
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Exports, RealExportPeople, ::testing::Values("small-50.txt", "medium-500.txt"),

@@ -1,0 +1,126 @@
+#include "import/csau.h"
+
+#include <string_view>
+
+#include "core/call_frames.h"
+#include "core/text.h"
+#include "import/field_read.h"
+#include "store/table_ops.h"
+
+namespace zolm {
+
+namespace {
+
+// Statement lines of CSAU, shown by the cancel and Quit traces.
+enum CsauLine : int {
+  kLineOpen = 2,
+  kLineSelectAf = 3,
+  kLineList = 4,
+  kLineLoop = 5,
+  kLineName = 6,
+  kLineSeek = 8,
+  kLineWalk = 10,
+  kLineLink = 12,
+  kLineFallback = 20,
+  kLineFallbackSeek = 22,
+  kLineFallbackWalk = 23,
+  kLineFallbackLink = 25,
+  kLineReturn = 32,
+};
+
+constexpr int kCsauArea = 3;
+constexpr int kAfArea = 8;
+constexpr int kAuArea = 9;
+
+// Appends the link of the current row of the current area (an `af` or `au`
+// row) to `csau` and comes back to that area.
+void link_current_row(store::WorkAreas& areas, const CsauVariables& v) {
+  const int row_area = areas.current_number();
+  const Value vaunr = read_named_field(areas, "AUNR");
+  areas.select(kCsauArea);
+  store::append_blank(areas);
+  store::write_field(areas, "CSNR", Value::of_whole(v.n));
+  store::write_field(areas, "AFNR", vaunr);
+  store::write_field(areas, "NR", Value::of_text(v.vnr));
+  areas.select(row_area);
+}
+
+bool of_current_article(store::WorkAreas& areas, const CsauVariables& v) {
+  return trim_right(read_field_text(areas, "NR")) == trim_right(v.vnr);
+}
+
+// The key of the lookup in `au`: the name upper-cased up to the second
+// character after its first ", " (surname, comma, blank, two letters of the
+// given name), or its first three characters when it has no ", ".
+std::string fallback_key(std::string_view vau) {
+  const std::string name = upper(trim_right(vau));
+  const std::int64_t comma = first_position(", ", name);
+  return std::string(substring(name, 1, comma > 0 ? comma + 3 : 3));
+}
+
+}  // namespace
+
+void CSAU(store::WorkAreas& areas, CsauVariables& v) {
+  CallFrames& frames = areas.services().frames;
+  FrameGuard frame(frames, "CSAU", true);
+
+  frames.line(kLineOpen);
+  areas.select(kCsauArea);
+  areas.use("csau");
+  frames.line(kLineSelectAf);
+  areas.select(kAfArea);
+  // Every name, the last one included, ends with a ";".
+  frames.line(kLineList);
+  v.vcsau = std::string(substring(v.vcsau, 2)) + ";";
+
+  frames.line(kLineLoop);
+  while (contains(v.vcsau, ";")) {
+    areas.services().keyboard.check();
+    frames.line(kLineName);
+    const std::size_t semicolon = v.vcsau.find(';');
+    const std::string vau(trim_left(std::string_view(v.vcsau).substr(0, semicolon)));
+    v.vcsau.erase(0, semicolon + 1);
+
+    frames.line(kLineSeek);
+    areas.select(kAfArea);
+    if (areas.seek(vau)) {
+      // The seek finds the first name that begins with the one sought; only
+      // rows that carry exactly that name, and of them only the current
+      // article's, are linked.
+      frames.line(kLineWalk);
+      const std::string_view name = trim_right(vau);
+      while (trim_right(read_field_text(areas, "AU")) == name && !areas.eof()) {
+        areas.services().keyboard.check();
+        if (of_current_article(areas, v)) {
+          frames.line(kLineLink);
+          link_current_row(areas, v);
+        }
+        frames.line(kLineWalk);
+        areas.skip(1);
+      }
+    } else {
+      frames.line(kLineFallback);
+      areas.select(kAuArea);
+      const std::string key = fallback_key(vau);
+      frames.line(kLineFallbackSeek);
+      areas.seek(key);
+      // Rows of other articles may share the key; the first row of the
+      // current article links. An empty key names nobody.
+      frames.line(kLineFallbackWalk);
+      while (!key.empty() && !areas.eof() && upper(read_field_text(areas, "AU")).starts_with(key)) {
+        areas.services().keyboard.check();
+        if (of_current_article(areas, v)) {
+          frames.line(kLineFallbackLink);
+          link_current_row(areas, v);
+          break;
+        }
+        areas.skip(1);
+      }
+    }
+  }
+
+  frames.line(kLineReturn);
+  areas.select(5);
+}
+
+}  // namespace zolm

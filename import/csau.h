@@ -1,0 +1,31 @@
+// CSAU: links one address of an article to the article's authors that its
+// bracketed author list names, one `csau` row per matched full-name row.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "store/work_areas.h"
+
+namespace zolm {
+
+// The caller's working variables that CSAU reads: the address's text before
+// its first "]" (normally "[" and the names; consumed), the article key and
+// the number the address's `cs` row gets.
+struct CsauVariables {
+  std::string vcsau;   // VCSAU
+  std::string vnr;     // VNR
+  std::int64_t n = 0;  // N
+};
+
+// Relies on the areas as pass 3 leaves them: `csau` in area 3, `af` in area
+// 8 under the order au8 (key "au"), `au` in area 9 under the order au9 (key
+// "upper(au)"). Each name of the list is sought in `af`; the rows of the
+// current article that carry exactly that name are linked. A name that `af`
+// does not hold is looked up by its surname and first two letters of the
+// given name in `au`, where the first row of the current article whose
+// upper-cased name begins with that key is linked. Returns with area 5
+// selected.
+void CSAU(store::WorkAreas& areas, CsauVariables& v);
+
+}  // namespace zolm
