@@ -1,11 +1,18 @@
 #include "import/line_table.h"
 
 #include "import/field_read.h"
+#include "store/table_ops.h"
 
 namespace zolm {
 
-std::string line_tag(store::WorkAreas& areas) { return read_field_text(areas, "FIELDN"); }
+LineTable::LineTable(store::WorkAreas& areas)
+    : areas_(areas),
+      tag_field_(store::field_number(areas, "FIELDN")),
+      text_field_(store::field_number(areas, "DATA")) {}
 
-std::string line_text(store::WorkAreas& areas) { return read_field_text(areas, "DATA"); }
+std::string LineTable::read(int field, std::string_view name) {
+  if (field == 0 || !areas_.current().in_use()) return read_field_text(areas_, name);
+  return areas_.current().read_field(field).text;
+}
 
 }  // namespace zolm

@@ -74,10 +74,11 @@ void build_article_table(store::WorkAreas& areas) {
 
   areas.select(1);
   areas.use("data");
+  LineTable line(areas);
   areas.go_top();
   long long number = 1;
 
-  store::locate(areas, "MAIN", [&] { return line_tag(areas).find("PT") != std::string::npos; });
+  store::locate(areas, "MAIN", [&] { return line.tag().find("PT") != std::string::npos; });
   areas.skip(1);
 
   std::array<std::string, kTagCount> text;
@@ -85,10 +86,10 @@ void build_article_table(store::WorkAreas& areas) {
     services.keyboard.check();
     text.fill(" ");
     for (;;) {
-      const std::string tag = line_tag(areas);
+      const std::string tag = line.tag();
       if (tag == "PT " || areas.eof()) break;
       const int i = tag_index(tag);
-      if (i >= 0) text[i] = line_text(areas);
+      if (i >= 0) text[i] = line.text();
       areas.skip(1);
     }
 
@@ -107,7 +108,7 @@ void build_article_table(store::WorkAreas& areas) {
     }
     areas.select(1);
 
-    if (line_tag(areas) != "PT ") break;
+    if (line.tag() != "PT ") break;
     ++number;
     areas.skip(1);
   }

@@ -45,6 +45,7 @@ constexpr int kCoreArea = 2;
 // The pass's working variables.
 struct Pass2 {
   store::WorkAreas& areas;
+  LineTable& line;
   std::string vnr;  // key of the current article
 };
 
@@ -59,15 +60,15 @@ void write_joined(store::WorkAreas& areas, const JoinedField& f, const std::stri
 // The tagged line and its continuation lines, each without its trailing
 // blanks and separated by one blank; the field is written after every line.
 // The line that ends the join stays current.
-void join(store::WorkAreas& areas, const JoinedField& f) {
-  std::string joined = line_text(areas);
+void join(store::WorkAreas& areas, LineTable& line, const JoinedField& f) {
+  std::string joined = line.text();
   write_joined(areas, f, joined);
   areas.skip(1);
-  while (line_tag(areas) == kContinuationTag && !areas.eof()) {
+  while (line.tag() == kContinuationTag && !areas.eof()) {
     areas.services().keyboard.check();
     joined.resize(trim_right(joined).size());
     joined += ' ';
-    joined += line_text(areas);
+    joined += line.text();
     write_joined(areas, f, joined);
     areas.skip(1);
   }
@@ -87,13 +88,14 @@ void append_person(Pass2& p, int area, const std::string& auv, std::int64_t n) {
 // The line that ends the list stays current.
 void list_people(Pass2& p, int area) {
   store::WorkAreas& areas = p.areas;
+  LineTable& line = p.line;
   std::int64_t n = 1;
-  append_person(p, area, std::string(trim_right(line_text(areas))), n);
+  append_person(p, area, std::string(trim_right(line.text())), n);
   areas.skip(1);
-  while (line_tag(areas) == kContinuationTag && !areas.eof()) {
+  while (line.tag() == kContinuationTag && !areas.eof()) {
     areas.services().keyboard.check();
     ++n;
-    append_person(p, area, std::string(trim_right(line_text(areas))), n);
+    append_person(p, area, std::string(trim_right(line.text())), n);
     areas.skip(1);
   }
 }
@@ -115,10 +117,10 @@ const PeopleTag* people_tag(std::string_view tag) {
 }  // namespace
 
 void fill_long_fields_and_people(store::WorkAreas& areas) {
-  Pass2 p{areas, {}};
-
   areas.select(1);
   areas.use("data");
+  LineTable line(areas);
+  Pass2 p{areas, line, {}};
   areas.select(kCoreArea);
   areas.use("core");
   open_emptied(areas, 3, "au");
@@ -126,7 +128,7 @@ void fill_long_fields_and_people(store::WorkAreas& areas) {
   open_emptied(areas, 5, "em");
 
   areas.select(1);
-  store::locate(areas, "MAIN", [&] { return line_tag(areas).find("PT") != std::string::npos; });
+  store::locate(areas, "MAIN", [&] { return line.tag().find("PT") != std::string::npos; });
   areas.skip(1);
   areas.select(kCoreArea);
   p.vnr = read_field_text(areas, "NR");
@@ -134,7 +136,7 @@ void fill_long_fields_and_people(store::WorkAreas& areas) {
 
   while (!areas.eof()) {
     areas.services().keyboard.check();
-    const std::string tag = line_tag(areas);
+    const std::string tag = line.tag();
     if (tag == "PT ") {
       areas.select(kCoreArea);
       areas.skip(1);
@@ -142,7 +144,7 @@ void fill_long_fields_and_people(store::WorkAreas& areas) {
       areas.select(1);
       areas.skip(1);
     } else if (const JoinedField* f = joined_field(tag)) {
-      join(areas, *f);
+      join(areas, line, *f);
     } else if (const PeopleTag* t = people_tag(tag)) {
       list_people(p, t->area);
     } else {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/number_text.h"
 #include "core/text.h"
@@ -50,22 +51,21 @@ void append_address(store::WorkAreas& areas, std::string_view cs, std::int64_t c
 // joined without anything between them. A join never takes an article start
 // line, and the address's lines are skipped but never an article start line
 // or a reprint line.
-void read_address(store::WorkAreas& areas, CsauVariables& v) {
-  const std::string text = line_text(areas);
+void read_address(store::WorkAreas& areas, LineTable& line, CsauVariables& v) {
+  const std::string text = line.text();
   std::string datav(trim_right(text));
   bool stopped_on_next_line = false;  // the join ended at a line it did not take
 
   if (contains(datav, "[")) {
     if (contains(text, kContinuationMarker)) {
       areas.skip(1);
-      while (contains(line_text(areas), kContinuationMarker) && line_tag(areas) == kContinuationTag &&
-             !areas.eof()) {
-        append_trimmed(datav, line_text(areas));
+      while (contains(line.text(), kContinuationMarker) && line.tag() == kContinuationTag && !areas.eof()) {
+        append_trimmed(datav, line.text());
         areas.skip(1);
       }
       // The last piece; the line stays current.
-      if (!contains(line_text(areas), "[") && line_tag(areas) == kContinuationTag) {
-        append_trimmed(datav, line_text(areas));
+      if (!contains(line.text(), "[") && line.tag() == kContinuationTag) {
+        append_trimmed(datav, line.text());
       }
       remove_markers(datav);
     }
@@ -76,18 +76,18 @@ void read_address(store::WorkAreas& areas, CsauVariables& v) {
     datav = std::string(trim_both(datav));
   } else if (contains(datav, kContinuationMarker)) {
     areas.skip(1);
-    if (line_tag(areas) != "PT ") {
+    if (line.tag() != "PT ") {
       // The first further piece, whatever its tag; then every piece after
       // one that itself ends in the marker.
-      std::string piece(trim_right(line_text(areas)));
+      std::string piece(trim_right(line.text()));
       datav += piece;
       while (piece.ends_with(kContinuationMarker)) {
         areas.skip(1);
-        if (line_tag(areas) != kContinuationTag || areas.eof()) {
+        if (line.tag() != kContinuationTag || areas.eof()) {
           stopped_on_next_line = true;
           break;
         }
-        piece = trim_right(line_text(areas));
+        piece = trim_right(line.text());
         datav += piece;
       }
     }
@@ -95,7 +95,7 @@ void read_address(store::WorkAreas& areas, CsauVariables& v) {
   }
 
   append_address(areas, trim_left(datav), v.n, v.vnr);
-  const std::string tag = line_tag(areas);
+  const std::string tag = line.tag();
   if (!stopped_on_next_line && tag != "RP " && tag != "PT ") areas.skip(1);
 }
 
@@ -103,12 +103,12 @@ void read_address(store::WorkAreas& areas, CsauVariables& v) {
 // begins with two blanks, the author part up to ")" cut off, a country
 // repeated at the end dropped; a row with the number 999 unless nothing
 // address-like is left.
-void read_reprint(store::WorkAreas& areas, const CsauVariables& v) {
-  std::string datav(trim_right(line_text(areas)));
+void read_reprint(store::WorkAreas& areas, LineTable& line, const CsauVariables& v) {
+  std::string datav(trim_right(line.text()));
   areas.skip(1);
-  while (line_tag(areas).starts_with("  ") && !areas.eof()) {
+  while (line.tag().starts_with("  ") && !areas.eof()) {
     if (!datav.ends_with(kContinuationMarker)) datav += ' ';
-    append_trimmed(datav, line_text(areas));
+    append_trimmed(datav, line.text());
     areas.skip(1);
   }
   remove_markers(datav);
@@ -126,7 +126,9 @@ void read_reprint(store::WorkAreas& areas, const CsauVariables& v) {
       datav = std::string(trim_right(substring(datav, 1, p - l - 1))) + " " + vcountry;
     }
   } else if (!contains(upper(datav), "LUXEMB")) {
-    datav = " " + std::string(trim_left(datav));
+    std::string shifted(" ");
+    shifted += trim_left(datav);
+    datav = std::move(shifted);
   }
 
   if (!trim_right(datav).empty() && static_cast<unsigned char>(datav[0]) > ' ') {
@@ -151,6 +153,7 @@ void read_addresses(store::WorkAreas& areas) {
 
   areas.select(1);
   areas.use("data");
+  LineTable line(areas);
   areas.select(kCoreArea);
   areas.use("core");
   open_emptied(areas, kCsArea, "cs");
@@ -163,7 +166,7 @@ void read_addresses(store::WorkAreas& areas) {
   store::create_index(areas, "au9", "upper(au)", store::KeyFunction::upper(store::KeyFunction::field("au")));
 
   areas.select(1);
-  store::locate(areas, "MAIN", [&] { return line_tag(areas) == "PT "; });
+  store::locate(areas, "MAIN", [&] { return line.tag() == "PT "; });
   areas.select(kCoreArea);
   v.vnr = read_field_text(areas, "NR");
   areas.select(1);
@@ -171,7 +174,7 @@ void read_addresses(store::WorkAreas& areas) {
 
   while (!areas.eof()) {
     areas.services().keyboard.check();
-    const std::string tag = line_tag(areas);
+    const std::string tag = line.tag();
     if (tag == "PT ") {
       areas.select(kCoreArea);
       areas.skip(1);
@@ -181,14 +184,14 @@ void read_addresses(store::WorkAreas& areas) {
       areas.skip(1);
     } else if (tag == "C1 ") {
       v.n = 1;
-      read_address(areas, v);
-      while (line_tag(areas) == kContinuationTag && !areas.eof()) {
+      read_address(areas, line, v);
+      while (line.tag() == kContinuationTag && !areas.eof()) {
         areas.services().keyboard.check();
         ++v.n;
-        read_address(areas, v);
+        read_address(areas, line, v);
       }
     } else if (tag == "RP ") {
-      read_reprint(areas, v);
+      read_reprint(areas, line, v);
     } else {
       areas.skip(1);
     }
