@@ -32,21 +32,30 @@ constexpr int kCsauArea = 3;
 constexpr int kAfArea = 8;
 constexpr int kAuArea = 9;
 
+// The fields of `af`, `au` and `csau` (`NR` is in all three).
+struct PeopleFields {
+  NamedField nr{"NR"};
+  NamedField au{"AU"};
+  NamedField aunr{"AUNR"};
+  NamedField csnr{"CSNR"};
+  NamedField afnr{"AFNR"};
+};
+
 // Appends the link of the current row of the current area (an `af` or `au`
 // row) to `csau` and comes back to that area.
-void link_current_row(store::WorkAreas& areas, const CsauVariables& v) {
+void link_current_row(store::WorkAreas& areas, PeopleFields& f, const CsauVariables& v) {
   const int row_area = areas.current_number();
-  const Value vaunr = read_named_field(areas, "AUNR");
+  const Value vaunr = f.aunr.read(areas);
   areas.select(kCsauArea);
   store::append_blank(areas);
-  store::write_field(areas, "CSNR", Value::of_whole(v.n));
-  store::write_field(areas, "AFNR", vaunr);
-  store::write_field(areas, "NR", Value::of_text(v.vnr));
+  f.csnr.write(areas, Value::of_whole(v.n));
+  f.afnr.write(areas, vaunr);
+  f.nr.write(areas, Value::of_text(v.vnr));
   areas.select(row_area);
 }
 
-bool of_current_article(store::WorkAreas& areas, const CsauVariables& v) {
-  return trim_right(read_field_text(areas, "NR")) == trim_right(v.vnr);
+bool of_current_article(store::WorkAreas& areas, PeopleFields& f, const CsauVariables& v) {
+  return trim_right(f.nr.text(areas)) == trim_right(v.vnr);
 }
 
 // The key of the lookup in `au`: the name upper-cased up to the second
@@ -63,6 +72,7 @@ std::string fallback_key(std::string_view vau) {
 void CSAU(store::WorkAreas& areas, CsauVariables& v) {
   CallFrames& frames = areas.services().frames;
   FrameGuard frame(frames, "CSAU", true);
+  PeopleFields f;
 
   frames.line(kLineOpen);
   areas.select(kCsauArea);
@@ -89,11 +99,11 @@ void CSAU(store::WorkAreas& areas, CsauVariables& v) {
       // article's, are linked.
       frames.line(kLineWalk);
       const std::string_view name = trim_right(vau);
-      while (trim_right(read_field_text(areas, "AU")) == name && !areas.eof()) {
+      while (trim_right(f.au.text(areas)) == name && !areas.eof()) {
         areas.services().keyboard.check();
-        if (of_current_article(areas, v)) {
+        if (of_current_article(areas, f, v)) {
           frames.line(kLineLink);
-          link_current_row(areas, v);
+          link_current_row(areas, f, v);
         }
         frames.line(kLineWalk);
         areas.skip(1);
@@ -107,11 +117,11 @@ void CSAU(store::WorkAreas& areas, CsauVariables& v) {
       // Rows of other articles may share the key; the first row of the
       // current article links. An empty key names nobody.
       frames.line(kLineFallbackWalk);
-      while (!key.empty() && !areas.eof() && upper(read_field_text(areas, "AU")).starts_with(key)) {
+      while (!key.empty() && !areas.eof() && upper(f.au.text(areas)).starts_with(key)) {
         areas.services().keyboard.check();
-        if (of_current_article(areas, v)) {
+        if (of_current_article(areas, f, v)) {
           frames.line(kLineFallbackLink);
-          link_current_row(areas, v);
+          link_current_row(areas, f, v);
           break;
         }
         areas.skip(1);

@@ -39,9 +39,4 @@ class NamedField {
   Value read_;  // what text() read of a field that is not a character field
 };
 
-// The text of that field (a character field reads with all its blanks).
-inline std::string read_field_text(store::WorkAreas& areas, std::string_view name) {
-  return read_named_field(areas, name).text;
-}
-
 }  // namespace zolm

@@ -2,9 +2,9 @@
 // passes): its tag and its text, as the passes compare and join them.
 #pragma once
 
-#include <string>
 #include <string_view>
 
+#include "import/field_read.h"
 #include "store/work_areas.h"
 
 namespace zolm {
@@ -14,26 +14,22 @@ inline constexpr std::string_view kContinuationTag = "   ";
 // The marker the normaliser leaves at the end of a broken piece.
 inline constexpr std::string_view kContinuationMarker = "|||";
 
-// The two fields of the line table, found by name once when a pass has
-// opened it, then read by number: a pass reads them for every line.
+// The two fields of the line table in the current area. The texts are the
+// record's bytes, valid until the next operation on the table.
 class LineTable {
  public:
-  // The current area holds the line table just opened.
-  explicit LineTable(store::WorkAreas& areas);
+  explicit LineTable(store::WorkAreas& areas) : areas_(areas) {}
 
-  // `FIELDN` of the current area's current record: three characters (blanks
-  // on the phantom record, which therefore reads as a continuation line).
-  std::string tag() { return read(tag_field_, "FIELDN"); }
+  // `FIELDN`: three characters (blanks on the phantom record, which
+  // therefore reads as a continuation line).
+  std::string_view tag() { return tag_.text(areas_); }
   // `DATA`: all 210 characters, trailing blanks included.
-  std::string text() { return read(text_field_, "DATA"); }
+  std::string_view text() { return text_.text(areas_); }
 
  private:
-  // A field the table did not have is read by name, which reports it.
-  std::string read(int field, std::string_view name);
-
   store::WorkAreas& areas_;
-  int tag_field_;
-  int text_field_;
+  NamedField tag_{"FIELDN"};
+  NamedField text_{"DATA"};
 };
 
 }  // namespace zolm

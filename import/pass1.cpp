@@ -78,7 +78,7 @@ void build_article_table(store::WorkAreas& areas) {
   areas.go_top();
   long long number = 1;
 
-  store::locate(areas, "MAIN", [&] { return line.tag().find("PT") != std::string::npos; });
+  store::locate(areas, "MAIN", [&] { return line.tag().find("PT") != std::string_view::npos; });
   areas.skip(1);
 
   std::array<std::string, kTagCount> text;
@@ -86,7 +86,7 @@ void build_article_table(store::WorkAreas& areas) {
     services.keyboard.check();
     text.fill(" ");
     for (;;) {
-      const std::string tag = line.tag();
+      const std::string tag(line.tag());
       if (tag == "PT " || areas.eof()) break;
       const int i = tag_index(tag);
       if (i >= 0) text[i] = line.text();

@@ -1,8 +1,11 @@
 #include "import/pass2_long_fields.h"
 
 #include <cstdint>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/text.h"
 #include "import/field_read.h"
@@ -42,45 +45,57 @@ constexpr PeopleTag kPeopleTags[] = {{"AU ", 3}, {"AF ", 4}, {"EM ", 5}};
 
 constexpr int kCoreArea = 2;
 
-// The pass's working variables.
+// What the pass works with: the areas, the line table, the fields it writes
+// and its working variable VNR.
 struct Pass2 {
+  explicit Pass2(store::WorkAreas& a) : areas(a), line(a) {
+    for (const JoinedField& f : kJoinedFields) joined.emplace_back(f.field);
+  }
+
   store::WorkAreas& areas;
-  LineTable& line;
+  LineTable line;
+  std::vector<NamedField> joined;  // the fields of kJoinedFields, in order
+  NamedField nr{"NR"};             // of `core` and of the people tables
+  NamedField au{"AU"};
+  NamedField aunr{"AUNR"};
   std::string vnr;  // key of the current article
 };
 
 // Writes the joined text (its first `width` characters) into the article's
 // record and comes back to the line table.
-void write_joined(store::WorkAreas& areas, const JoinedField& f, const std::string& joined) {
-  areas.select(kCoreArea);
-  store::write_field(areas, f.field, Value::of_text(f.width == 0 ? joined : joined.substr(0, f.width)));
-  areas.select(1);
+void write_joined(Pass2& p, std::size_t field, const std::string& joined) {
+  const std::size_t width = kJoinedFields[field].width;
+  p.areas.select(kCoreArea);
+  p.joined[field].write(p.areas, Value::of_text(width == 0 ? joined : joined.substr(0, width)));
+  p.areas.select(1);
 }
 
 // The tagged line and its continuation lines, each without its trailing
 // blanks and separated by one blank; the field is written after every line.
 // The line that ends the join stays current.
-void join(store::WorkAreas& areas, LineTable& line, const JoinedField& f) {
-  std::string joined = line.text();
-  write_joined(areas, f, joined);
+void join(Pass2& p, std::size_t field) {
+  store::WorkAreas& areas = p.areas;
+  LineTable& line = p.line;
+  std::string joined(line.text());
+  write_joined(p, field, joined);
   areas.skip(1);
   while (line.tag() == kContinuationTag && !areas.eof()) {
     areas.services().keyboard.check();
     joined.resize(trim_right(joined).size());
     joined += ' ';
     joined += line.text();
-    write_joined(areas, f, joined);
+    write_joined(p, field, joined);
     areas.skip(1);
   }
 }
 
-void append_person(Pass2& p, int area, const std::string& auv, std::int64_t n) {
+void append_person(Pass2& p, int area, std::string_view auv, std::int64_t n) {
   store::WorkAreas& areas = p.areas;
   areas.select(area);
   store::append_blank(areas);
-  store::write_field(areas, "AU", Value::of_text(auv.substr(0, 80)));
-  store::write_field(areas, "NR", Value::of_text(p.vnr));
-  store::write_field(areas, "AUNR", Value::of_whole(n));
+  p.au.write(areas, Value::of_text(std::string(auv.substr(0, 80))));
+  p.nr.write(areas, Value::of_text(p.vnr));
+  p.aunr.write(areas, Value::of_whole(n));
   areas.select(1);
 }
 
@@ -90,21 +105,22 @@ void list_people(Pass2& p, int area) {
   store::WorkAreas& areas = p.areas;
   LineTable& line = p.line;
   std::int64_t n = 1;
-  append_person(p, area, std::string(trim_right(line.text())), n);
+  append_person(p, area, trim_right(line.text()), n);
   areas.skip(1);
   while (line.tag() == kContinuationTag && !areas.eof()) {
     areas.services().keyboard.check();
     ++n;
-    append_person(p, area, std::string(trim_right(line.text())), n);
+    append_person(p, area, trim_right(line.text()), n);
     areas.skip(1);
   }
 }
 
-const JoinedField* joined_field(std::string_view tag) {
-  for (const JoinedField& f : kJoinedFields) {
-    if (f.tag == tag) return &f;
+// The index of the tag in kJoinedFields, or none.
+std::optional<std::size_t> joined_field(std::string_view tag) {
+  for (std::size_t i = 0; i < std::size(kJoinedFields); ++i) {
+    if (kJoinedFields[i].tag == tag) return i;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 const PeopleTag* people_tag(std::string_view tag) {
@@ -117,10 +133,11 @@ const PeopleTag* people_tag(std::string_view tag) {
 }  // namespace
 
 void fill_long_fields_and_people(store::WorkAreas& areas) {
+  Pass2 p(areas);
+  LineTable& line = p.line;
+
   areas.select(1);
   areas.use("data");
-  LineTable line(areas);
-  Pass2 p{areas, line, {}};
   areas.select(kCoreArea);
   areas.use("core");
   open_emptied(areas, 3, "au");
@@ -128,23 +145,23 @@ void fill_long_fields_and_people(store::WorkAreas& areas) {
   open_emptied(areas, 5, "em");
 
   areas.select(1);
-  store::locate(areas, "MAIN", [&] { return line.tag().find("PT") != std::string::npos; });
+  store::locate(areas, "MAIN", [&] { return line.tag().find("PT") != std::string_view::npos; });
   areas.skip(1);
   areas.select(kCoreArea);
-  p.vnr = read_field_text(areas, "NR");
+  p.vnr = p.nr.text(areas);
   areas.select(1);
 
   while (!areas.eof()) {
     areas.services().keyboard.check();
-    const std::string tag = line.tag();
+    const std::string tag(line.tag());
     if (tag == "PT ") {
       areas.select(kCoreArea);
       areas.skip(1);
-      p.vnr = read_field_text(areas, "NR");
+      p.vnr = p.nr.text(areas);
       areas.select(1);
       areas.skip(1);
-    } else if (const JoinedField* f = joined_field(tag)) {
-      join(areas, line, *f);
+    } else if (const std::optional<std::size_t> field = joined_field(tag)) {
+      join(p, *field);
     } else if (const PeopleTag* t = people_tag(tag)) {
       list_people(p, t->area);
     } else {

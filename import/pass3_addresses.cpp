@@ -38,12 +38,29 @@ bool names_an_author(std::string_view vcsau) {
   return contains(vcsau, ";") || (vcsau.starts_with('[') && !trim_both(vcsau.substr(1)).empty());
 }
 
-void append_address(store::WorkAreas& areas, std::string_view cs, std::int64_t csnr, const std::string& vnr) {
+// The fields of `cs` (`NR` also of `core`).
+struct AddressFields {
+  NamedField nr{"NR"};
+  NamedField csnr{"CSNR"};
+  NamedField cs{"CS"};
+  NamedField country{"COUNTRY"};
+};
+
+// What the reading of the addresses works with.
+struct Reading {
+  store::WorkAreas& areas;
+  LineTable line;
+  AddressFields fields;
+  CsauVariables v;  // VCSAU, VNR and N: read by CSAU
+};
+
+void append_address(Reading& r, std::string_view cs, std::int64_t csnr) {
+  store::WorkAreas& areas = r.areas;
   areas.select(kCsArea);
   store::append_blank(areas);
-  store::write_field(areas, "CS", Value::of_text(std::string(cs)));
-  store::write_field(areas, "CSNR", Value::of_whole(csnr));
-  store::write_field(areas, "NR", Value::of_text(vnr));
+  r.fields.cs.write(areas, Value::of_text(std::string(cs)));
+  r.fields.csnr.write(areas, Value::of_whole(csnr));
+  r.fields.nr.write(areas, Value::of_text(r.v.vnr));
   areas.select(1);
 }
 
@@ -51,8 +68,11 @@ void append_address(store::WorkAreas& areas, std::string_view cs, std::int64_t c
 // joined without anything between them. A join never takes an article start
 // line, and the address's lines are skipped but never an article start line
 // or a reprint line.
-void read_address(store::WorkAreas& areas, LineTable& line, CsauVariables& v) {
-  const std::string text = line.text();
+void read_address(Reading& r) {
+  store::WorkAreas& areas = r.areas;
+  LineTable& line = r.line;
+  CsauVariables& v = r.v;
+  const std::string text(line.text());
   std::string datav(trim_right(text));
   bool stopped_on_next_line = false;  // the join ended at a line it did not take
 
@@ -94,8 +114,8 @@ void read_address(store::WorkAreas& areas, LineTable& line, CsauVariables& v) {
     remove_markers(datav);
   }
 
-  append_address(areas, trim_left(datav), v.n, v.vnr);
-  const std::string tag = line.tag();
+  append_address(r, trim_left(datav), v.n);
+  const std::string tag(line.tag());
   if (!stopped_on_next_line && tag != "RP " && tag != "PT ") areas.skip(1);
 }
 
@@ -103,7 +123,9 @@ void read_address(store::WorkAreas& areas, LineTable& line, CsauVariables& v) {
 // begins with two blanks, the author part up to ")" cut off, a country
 // repeated at the end dropped; a row with the number 999 unless nothing
 // address-like is left.
-void read_reprint(store::WorkAreas& areas, LineTable& line, const CsauVariables& v) {
+void read_reprint(Reading& r) {
+  store::WorkAreas& areas = r.areas;
+  LineTable& line = r.line;
   std::string datav(trim_right(line.text()));
   areas.skip(1);
   while (line.tag().starts_with("  ") && !areas.eof()) {
@@ -132,7 +154,7 @@ void read_reprint(store::WorkAreas& areas, LineTable& line, const CsauVariables&
   }
 
   if (!trim_right(datav).empty() && static_cast<unsigned char>(datav[0]) > ' ') {
-    append_address(areas, datav, kReprintNumber, v.vnr);
+    append_address(r, datav, kReprintNumber);
   }
 }
 
@@ -148,50 +170,55 @@ std::string element_before_last_comma(std::string_view cs) {
 
 }  // namespace
 
-void read_addresses(store::WorkAreas& areas) {
-  CsauVariables v;  // VCSAU, VNR and N: read by CSAU
-
-  areas.select(1);
-  areas.use("data");
-  LineTable line(areas);
-  areas.select(kCoreArea);
-  areas.use("core");
-  open_emptied(areas, kCsArea, "cs");
-  open_emptied(areas, 3, "csau");
+void open_name_orders(store::WorkAreas& areas) {
   areas.select(8);
   areas.use("af");
   store::create_index(areas, "au8", "au", store::KeyFunction::field("au"));
   areas.select(9);
   areas.use("au");
   store::create_index(areas, "au9", "upper(au)", store::KeyFunction::upper(store::KeyFunction::field("au")));
+}
+
+void read_addresses(store::WorkAreas& areas) {
+  Reading r{areas, LineTable(areas), {}, {}};
+  LineTable& line = r.line;
+  CsauVariables& v = r.v;
+
+  areas.select(1);
+  areas.use("data");
+  areas.select(kCoreArea);
+  areas.use("core");
+  open_emptied(areas, kCsArea, "cs");
+  open_emptied(areas, 3, "csau");
+  open_name_orders(areas);
 
   areas.select(1);
   store::locate(areas, "MAIN", [&] { return line.tag() == "PT "; });
   areas.select(kCoreArea);
-  v.vnr = read_field_text(areas, "NR");
+  v.vnr = r.fields.nr.text(areas);
   areas.select(1);
   areas.skip(1);
 
   while (!areas.eof()) {
     areas.services().keyboard.check();
-    const std::string tag = line.tag();
+    const std::string tag(line.tag());
     if (tag == "PT ") {
       areas.select(kCoreArea);
       areas.skip(1);
       v.n = 0;
-      v.vnr = read_field_text(areas, "NR");
+      v.vnr = r.fields.nr.text(areas);
       areas.select(1);
       areas.skip(1);
     } else if (tag == "C1 ") {
       v.n = 1;
-      read_address(areas, line, v);
+      read_address(r);
       while (line.tag() == kContinuationTag && !areas.eof()) {
         areas.services().keyboard.check();
         ++v.n;
-        read_address(areas, line, v);
+        read_address(r);
       }
     } else if (tag == "RP ") {
-      read_reprint(areas, line, v);
+      read_reprint(r);
     } else {
       areas.skip(1);
     }
@@ -199,51 +226,50 @@ void read_addresses(store::WorkAreas& areas) {
 }
 
 void derive_countries(store::WorkAreas& areas) {
+  AddressFields f;
   areas.select(kCsArea);
   store::evaluate(areas, "MAIN", [&] {
-    const std::string cs = read_field_text(areas, "CS");
+    const std::string_view cs = f.cs.text(areas);
     const std::int64_t comma = last_position(",", cs);
-    const std::string_view last = comma > 0 ? substring(cs, comma + 1) : std::string_view(cs);
-    store::write_field(areas, "COUNTRY", Value::of_text(std::string(trim_left(last).substr(0, 80))));
+    const std::string_view last = comma > 0 ? substring(cs, comma + 1) : cs;
+    f.country.write(areas, Value::of_text(std::string(trim_left(last).substr(0, 80))));
   });
   store::evaluate(areas, "MAIN", [&] {
     // Only one final "." goes: a text ending in two points keeps one.
-    for (const char* name : {"COUNTRY", "CS"}) {
-      std::string text(trim_right(read_field_text(areas, name)));
+    for (NamedField* field : {&f.country, &f.cs}) {
+      std::string text(trim_right(field->text(areas)));
       if (text.ends_with('.')) {
         text.pop_back();
-        store::write_field(areas, name, Value::of_text(text));
+        field->write(areas, Value::of_text(text));
       }
     }
-    if (contains(read_field_text(areas, "COUNTRY"), "USA")) {
-      store::write_field(areas, "COUNTRY", Value::of_text("USA"));
-    }
+    if (contains(f.country.text(areas), "USA")) f.country.write(areas, Value::of_text("USA"));
     // A state and a postal code, as in MA 02115.
-    const std::string country = read_field_text(areas, "COUNTRY");
+    const std::string_view country = f.country.text(areas);
     if (substring(country, 3, 1) == " " && text_to_number(substring(country, 4, 5)).as_double() > 0) {
-      store::write_field(areas, "COUNTRY", Value::of_text("USA"));
+      f.country.write(areas, Value::of_text("USA"));
     }
   });
 }
 
 void drop_repeated_reprints(store::WorkAreas& areas) {
+  AddressFields f;
   areas.select(kCsArea);
   store::create_index(areas, "nr", "nr", store::KeyFunction::field("nr"));
   while (!areas.eof()) {
     areas.services().keyboard.check();
-    if (read_named_field(areas, "CSNR").as_double() == kReprintNumber) {
+    if (f.csnr.read(areas).as_double() == kReprintNumber) {
       areas.skip(1);
       continue;
     }
-    const std::string vnr = read_field_text(areas, "NR");
-    const std::string vcs = element_before_last_comma(read_field_text(areas, "CS"));
-    const std::string vcountry(trim_right(read_field_text(areas, "COUNTRY")));
+    const std::string vnr(f.nr.text(areas));
+    const std::string vcs = element_before_last_comma(f.cs.text(areas));
+    const std::string vcountry(trim_right(f.country.text(areas)));
     areas.skip(1);
     const std::uint32_t vrecno = areas.record_number();
-    while (read_field_text(areas, "NR") == vnr && !areas.eof()) {
-      if (read_named_field(areas, "CSNR").as_double() == kReprintNumber &&
-          contains(read_field_text(areas, "CS"), vcs) &&
-          trim_right(read_field_text(areas, "COUNTRY")) == vcountry) {
+    while (f.nr.text(areas) == vnr && !areas.eof()) {
+      if (f.csnr.read(areas).as_double() == kReprintNumber && contains(f.cs.text(areas), vcs) &&
+          trim_right(f.country.text(areas)) == vcountry) {
         store::mark_deleted(areas);
       }
       areas.skip(1);

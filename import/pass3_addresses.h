@@ -13,11 +13,15 @@ namespace zolm {
 // working variables.
 void build_addresses(store::WorkAreas& areas);
 
-// Opens `data` (1), `core` (2), `csau` (3, emptied), `cs` (5, emptied), `af`
-// (8, order au8) and `au` (9, order au9); walks `data` from the first "PT "
-// line keeping `core` in step and appends one `cs` row per address of a "C1 "
-// tag (numbered 1, 2, ... within the tag) and one per reprint address (999).
+// Opens `data` (1), `core` (2), `cs` (5, emptied), `csau` (3, emptied) and
+// the name orders; walks `data` from the first "PT " line keeping `core` in
+// step and appends one `cs` row per address of a "C1 " tag (numbered 1, 2,
+// ... within the tag) and one per reprint address (999).
 void read_addresses(store::WorkAreas& areas);
+
+// Opens `af` in area 8 under the new order au8 (key "au") and `au` in area 9
+// under the new order au9 (key "upper(au)"), where CSAU looks names up.
+void open_name_orders(store::WorkAreas& areas);
 
 // In area 5 (`cs`): `COUNTRY` from the last element of `CS`, one final "."
 // removed from both, and the two rules that make a country "USA".

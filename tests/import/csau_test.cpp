@@ -8,7 +8,7 @@
 
 #include "core/text.h"
 #include "import_fixture.h"
-#include "store/order_commands.h"
+#include "import/pass3_addresses.h"
 #include "support/temp_dir.h"
 
 namespace zolm {
@@ -40,26 +40,24 @@ std::vector<Link> links_in(test::TestServices& h) {
   return links;
 }
 
-// The areas as pass 3 leaves them for CSAU, then one run of CSAU for the list
-// of address `n` of article `vnr`.
-std::vector<Link> run_csau(test::TestServices& h, const std::vector<Person>& af,
-                           const std::vector<Person>& au, const std::string& vcsau,
-                           const std::string& vnr = "n2", std::int64_t n = 1) {
+// The tables filled, and `af` (area 8) and `au` (area 9) under their orders
+// as pass 3 leaves them for CSAU.
+void prepare(test::TestServices& h, store::WorkAreas& areas, const std::vector<Person>& af,
+             const std::vector<Person>& au) {
   fill(h, "af.dbf", af);
   fill(h, "au.dbf", au);
   store::TableFile::create(h.services, "csau.dbf", test::csau_fields());
+  open_name_orders(areas);
+  areas.select(1);
+}
+
+// One run of CSAU for the list of address `n` of article `vnr`.
+std::vector<Link> run_csau(test::TestServices& h, const std::vector<Person>& af,
+                           const std::vector<Person>& au, const std::string& vcsau,
+                           const std::string& vnr = "n2", std::int64_t n = 1) {
   {
     store::WorkAreas areas(h.services);
-    areas.select(3);
-    areas.use("csau");
-    areas.select(8);
-    areas.use("af");
-    store::create_index(areas, "au8", "au", store::KeyFunction::field("au"));
-    areas.select(9);
-    areas.use("au");
-    store::create_index(areas, "au9", "upper(au)",
-                        store::KeyFunction::upper(store::KeyFunction::field("au")));
-    areas.select(1);
+    prepare(h, areas, af, au);
     CsauVariables v{vcsau, test::pad(vnr, 8), n};
     CSAU(areas, v);
     EXPECT_EQ(areas.current_number(), 5);
@@ -190,19 +188,10 @@ TEST(Csau, RunsInItsOwnFrame) {
   test::TestServices h;
   FrameSpy spy(h.frames);
   Services services{h.errors, h.frames, spy};
-  fill(h, "af.dbf", kFullNames);
-  fill(h, "au.dbf", {});
-  store::TableFile::create(h.services, "csau.dbf", test::csau_fields());
   {
     FrameGuard main(h.frames, "MAIN", true);
     store::WorkAreas areas(services);
-    areas.select(8);
-    areas.use("af");
-    store::create_index(areas, "au8", "au", store::KeyFunction::field("au"));
-    areas.select(9);
-    areas.use("au");
-    store::create_index(areas, "au9", "upper(au)",
-                        store::KeyFunction::upper(store::KeyFunction::field("au")));
+    prepare(h, areas, kFullNames, {});
     CsauVariables v{"[Writer, Bob", test::pad("n2", 8), 1};
     CSAU(areas, v);
     ASSERT_FALSE(spy.seen.empty());
