@@ -1,6 +1,6 @@
-// A whole headless run on each real export: the import ends and every table
-// the run leaves opens in an independent reader (python3-dbfread) with as
-// many records as its header states.
+// A whole headless run on each real export: the run ends and every table it
+// leaves, those of the import and of the analyses, opens in an independent
+// reader (python3-dbfread) with as many records as its header states.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,7 +34,7 @@ for name in sorted(os.listdir(sys.argv[1])):
 
 class RealExportRun : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(RealExportRun, EndsTheImportAndEveryTableOpensWithItsHeaderCount) {
+TEST_P(RealExportRun, EndsAndEveryTableOpensWithItsHeaderCount) {
   const fs::path source = fs::path(ZOLM_SHARED_WOS) / GetParam();
   if (!fs::exists(source)) GTEST_SKIP() << "real export absent: " << source;
   if (!dbfread_available()) GTEST_SKIP() << kDbfreadMissing;
@@ -61,7 +61,8 @@ TEST_P(RealExportRun, EndsTheImportAndEveryTableOpensWithItsHeaderCount) {
     EXPECT_EQ(whole, "whole");
   }
   for (const char* table : {"data.dbf", "core.dbf", "au.dbf", "af.dbf", "em.dbf", "cs.dbf", "csau.dbf", "cr.dbf",
-                            "de.dbf", "id.dbf", "wc.dbf", "temp.dbf"}) {
+                            "de.dbf", "id.dbf", "wc.dbf", "temp.dbf", "wc10.dbf", "zolm2.dbf", "zolm.dbf",
+                            "median.dbf"}) {
     EXPECT_TRUE(seen.count(table)) << table;
   }
 }
