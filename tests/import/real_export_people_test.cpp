@@ -42,8 +42,6 @@ std::vector<Lines> articles_of(const Lines& lines) {
   return articles;
 }
 
-std::string key_of(std::size_t k) { return "n" + std::to_string(k + 1); }
-
 using Person = std::tuple<std::string, double>;  // AU without trailing blanks, AUNR
 
 // Per people tag, the rows an article's lines give.
@@ -166,7 +164,7 @@ TEST_P(RealExportPeople, JoinedFieldsPeopleAddressesAndLinks) {
   std::size_t multi_line_keywords = 0;
 
   for (std::size_t k = 0; k < articles.size(); ++k) {
-    const std::string key = key_of(k);
+    const std::string key = test::article_key(k + 1);
     auto expected = people_of(articles[k]);
     for (const auto& [tag, table] : tables) {
       EXPECT_EQ(stored[tag][key], expected[tag]) << key << " " << table;
@@ -198,8 +196,8 @@ TEST_P(RealExportPeople, JoinedFieldsPeopleAddressesAndLinks) {
   for (const test::Row& r : test::read_rows(h.services, "cs.dbf")) {
     const std::string nr(trim_right(r["NR"].text));
     const double csnr = r["CSNR"].as_double();
-    cs[nr].push_back({std::string(trim_right(r["CS"].text)), std::string(trim_right(r["COUNTRY"].text)),
-                      csnr == 999});
+    cs[nr].push_back(
+        {std::string(trim_right(r["CS"].text)), std::string(trim_right(r["COUNTRY"].text)), csnr == 999});
     if (csnr != 999) cs_by_number[{nr, csnr}] = std::string(trim_right(r["CS"].text));
   }
   std::map<std::pair<std::string, double>, std::string> full_name;
@@ -230,11 +228,13 @@ TEST_P(RealExportPeople, JoinedFieldsPeopleAddressesAndLinks) {
 
   for (std::size_t k = 0; k < articles.size(); ++k) {
     for (const auto& [n, address] : addresses[k]) {
-      const std::string after = address.find(']') != std::string::npos && address.find('[') != std::string::npos
-                                    ? std::string(trim_both(address.substr(address.find(']') + 1)))
-                                    : std::string(trim_left(address));
+      const std::string after =
+          address.find(']') != std::string::npos && address.find('[') != std::string::npos
+              ? std::string(trim_both(address.substr(address.find(']') + 1)))
+              : std::string(trim_left(address));
       const std::string expected = after.ends_with('.') ? after.substr(0, after.size() - 1) : after;
-      EXPECT_EQ(cs_by_number[std::make_pair(key_of(k), n)], expected) << key_of(k) << " address " << n;
+      EXPECT_EQ(cs_by_number[std::make_pair(test::article_key(k + 1), n)], expected)
+          << test::article_key(k + 1) << " address " << n;
     }
   }
 
