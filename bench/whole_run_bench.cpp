@@ -175,6 +175,9 @@ Result run_case(const Case& c, int year) {
 
   Result r;
   r.input_bytes = fs::file_size(run / "data.txt");
+  // The run and the copy each start with no dirty pages of anything before
+  // them waiting to be written back.
+  ::sync();
   r.wall = run_program(run, root.path() / "keys", root.path() / "err", r);
   fs::remove(run / "data.txt");  // the input is not an output of the run
   for (const auto& entry : fs::directory_iterator(run)) {
@@ -182,6 +185,7 @@ Result run_case(const Case& c, int year) {
     r.written += entry.file_size();
     ++r.files;
   }
+  ::sync();
   r.copy = copy_outputs(run, root.path() / "copy");
   return r;
 }

@@ -1,5 +1,6 @@
 #include "core/text.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace zolm {
@@ -14,6 +15,14 @@ char lower_byte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 
 
 std::string_view trim_right(std::string_view s) {
   std::size_t end = s.size();
+  // Eight blanks at a time first: field texts are mostly blank padding.
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+  while (end >= 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, s.data() + end - 8, 8);
+    if (eight != kEightBlanks) break;
+    end -= 8;
+  }
   while (end > 0 && s[end - 1] == ' ') --end;
   return s.substr(0, end);
 }

@@ -86,6 +86,21 @@ std::size_t read_chunk(Services& services, const platform::File& file, const std
 void normalise_block(std::string_view block, std::string& out) {
   const bool last = block.size() < kNormaliserBlock;
 
+  // The common block: full and without CR, 0xFE and 0xFF. The rules below
+  // then come down to this: each LF becomes CR LF, and a block without LF
+  // gets the marker.
+  const auto lacks = [&](char c) { return std::memchr(block.data(), c, block.size()) == nullptr; };
+  if (!last && lacks(kCr) && lacks('\xFE') && lacks('\xFF')) {
+    std::size_t from = 0;
+    for (std::size_t lf; (lf = block.find(kLf, from)) != std::string_view::npos; from = lf + 1) {
+      out.append(block.data() + from, lf - from);
+      out.append("\r\n", 2);
+    }
+    out.append(block.data() + from, block.size() - from);
+    if (from == 0) out.append(kMarker);
+    return;
+  }
+
   // The block padded with blanks, without 0xFF and 0xFE.
   std::array<char, kNormaliserBlock> kept;
   std::size_t n = 0;

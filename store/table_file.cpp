@@ -22,7 +22,7 @@ constexpr std::size_t kHeaderSize = 32;
 constexpr std::size_t kDescriptorSize = 32;
 // Record buffers: sequential reads fetch up to this many bytes at once, and
 // committed records gather up to this many bytes before one write.
-constexpr std::size_t kBufferBytes = 128 * 1024;
+constexpr std::size_t kBufferBytes = 1024 * 1024;
 constexpr std::uint32_t kScanStep = 8;
 constexpr std::uint32_t kMaxCount = std::numeric_limits<std::uint32_t>::max() - 1;
 
