@@ -10,10 +10,15 @@ namespace zolm {
 
 void SC09(RunContext& ctx) {
   FrameGuard routine(ctx.frames, "SC09", true);
+  ctx.step_times.begin("category vector");
   write_category_vector(ctx);
+  ctx.step_times.begin("batch file");
   write_batch_file(ctx);
+  ctx.step_times.begin("year spectrum");
   build_year_spectrum(ctx);
+  ctx.step_times.begin("year window");
   apply_year_window(ctx);
+  ctx.step_times.end();
 }
 
 }  // namespace zolm

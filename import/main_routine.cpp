@@ -185,9 +185,7 @@ void main_routine(RunContext& ctx) {
   ctx.frames.line(kLineEndReset);
   full_reset(ctx);
   ctx.frames.line(kLineAnalyses);
-  ctx.step_times.begin("analyses");
   SC09(ctx);
-  ctx.step_times.end();
 }
 
 }  // namespace zolm

@@ -81,6 +81,8 @@ struct TableFile::Impl {
   std::string cache;
   std::uint32_t cache_first = 0;
   std::uint32_t cache_count = 0;
+  std::uint32_t cache_used = 0;  // reads served from the read-ahead
+  std::uint32_t ahead = 0;       // records a forward read fetches; 0: the buffer's worth
   std::uint32_t last_read = 0;
 
   // Committed records not yet written: [out_first, out_first + out_count).
@@ -163,9 +165,19 @@ struct TableFile::Impl {
     if (!(cache_count && n >= cache_first && n - cache_first < cache_count)) {
       std::uint32_t want = 1;
       // Reading forward in small steps is a scan: fetch ahead. Jumps (an
-      // order's sequence, a go to) read the one record.
-      if (sequential || (n > last_read && n - last_read <= kScanStep)) {
+      // order's sequence, a go to) read the one record. A walk forward that
+      // passes over many records (an order through equal keys) uses little
+      // of what is fetched ahead: the next fetch takes half as much, and
+      // twice as much again once most of it is used.
+      if (sequential) {
         want = std::min(buffer_records(), count - n + 1);
+      } else if (n > last_read && n - last_read <= kScanStep) {
+        if (ahead == 0) ahead = buffer_records();
+        if (cache_count > 1) {
+          ahead = cache_used * 4 < cache_count ? std::max(kScanStep, ahead / 2)
+                                               : std::min(buffer_records(), ahead * 2);
+        }
+        want = std::min(ahead, count - n + 1);
       }
       if (out_count && out_first < n + want && n < out_first + out_count) flush();
       if (cache.size() < static_cast<std::size_t>(want) * rl) cache.resize(static_cast<std::size_t>(want) * rl);
@@ -179,7 +191,9 @@ struct TableFile::Impl {
       }
       cache_first = n;
       cache_count = got;
+      cache_used = 0;
     }
+    ++cache_used;
     std::memcpy(dst, &cache[(n - cache_first) * rl], rl);
     last_read = n;
   }

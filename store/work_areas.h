@@ -113,12 +113,7 @@ class WorkAreas {
 
   int current_number() const { return current_; }
   WorkArea& current() { return area(current_); }
-  // n >= 1; areas come into being on first use. Inline: every field read
-  // and write goes through it.
-  WorkArea& area(int n) {
-    if (n >= 1 && static_cast<std::size_t>(n) <= areas_.size()) return *areas_[static_cast<std::size_t>(n - 1)];
-    return add_area(n);
-  }
+  WorkArea& area(int n);  // n >= 1; areas come into being on first use
   // The lowest-numbered area that holds no table.
   int lowest_free();
 
@@ -150,8 +145,6 @@ class WorkAreas {
   TableFile* require_table(const char* operation, int subcode = 2001);
 
  private:
-  WorkArea& add_area(int n);  // makes the areas up to n (at least 1)
-
   Services services_;
   std::vector<std::unique_ptr<WorkArea>> areas_;  // index n - 1
   int current_ = 1;

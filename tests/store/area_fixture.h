@@ -27,9 +27,7 @@ class AreaTest : public ::testing::Test {
     areas.current().attach(std::move(table), store::alias_of(name));
     for (int i = 1; i <= n; ++i) {
       store::append_blank(areas);
-      std::string text = "r";  // appended, not "r" + ...: g++ 12 warns falsely there
-      text += std::to_string(i);
-      areas.current().write_field(1, Value::of_text(text));
+      areas.current().write_field(1, Value::of_text("r" + std::to_string(i)));
     }
     areas.close_area();
     ASSERT_TRUE(areas.use(name));
