@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,17 +39,12 @@ TEST(StepTimes, EachStepOfTheRunGivesOneLineWhenAsked) {
     ASSERT_EQ(*end, ' ') << line;
     names.push_back(end + 1);
   }
-  // Each of these steps, in this order, once (further steps may stand between).
   const std::vector<std::string> steps = {
-      "normaliser",     "generate",   "line import",     "pass 1",        "pass 2",
-      "cited references", "split tables", "abstracts file", "category vector", "batch file",
-      "year spectrum",  "year window"};
-  std::size_t found = 0;
-  for (const std::string& name : names) {
-    if (found < steps.size() && name == steps[found]) ++found;
-  }
-  EXPECT_EQ(found, steps.size()) << err;
-  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << err;
+      "normaliser",     "generate",         "line import",  "pass 1",
+      "pass 2",         "pass 3",           "cited references", "split tables",
+      "abstracts file", "category vector",  "batch file",   "year spectrum",
+      "year window"};
+  EXPECT_EQ(names, steps) << err;
 }
 
 TEST(StepTimes, StandardErrorStaysEmptyUnlessAsked) {
