@@ -14,12 +14,14 @@ void import_lines(store::WorkAreas& areas) {
 
   areas.go_top();
   // Every tag is taken before any text is shifted: two runs, in this order.
+  NamedField data("DATA");
+  NamedField fieldn("FIELDN");
   store::evaluate(areas, "MAIN", [&] {
-    store::write_field(areas, "FIELDN", Value::of_text(read_named_field(areas, "DATA").text.substr(0, 3)));
+    fieldn.write(areas, Value::of_text(std::string(data.text(areas).substr(0, 3))));
   });
   store::evaluate(areas, "MAIN", [&] {
-    const std::string text = read_named_field(areas, "DATA").text;
-    store::write_field(areas, "DATA", Value::of_text(text.size() > 3 ? text.substr(3) : std::string()));
+    const std::string_view text = data.text(areas);
+    data.write(areas, Value::of_text(std::string(text.size() > 3 ? text.substr(3) : std::string_view())));
   });
   areas.go_top();
 }

@@ -61,16 +61,34 @@ void KeyList::add(std::string_view key, std::uint32_t record) {
 }
 
 std::vector<std::uint32_t> KeyList::sorted_indices() const {
-  std::vector<std::uint32_t> order(records_.size());
-  std::iota(order.begin(), order.end(), 0u);
+  // Each key's first eight bytes as one big-endian number (unsigned bytes,
+  // so numbers compare as the bytes do) beside its index: most comparisons
+  // then touch only this array; the rest of the key is compared when the
+  // first eight bytes are equal.
+  struct Entry {
+    std::uint64_t head;
+    std::uint32_t index;
+  };
   const std::size_t w = static_cast<std::size_t>(width_);
-  const char* base = bytes_.data();
-  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const int c = w == 0 ? 0 : std::memcmp(base + a * w, base + b * w, w);
-    if (c != 0) return c < 0;
-    if (records_[a] != records_[b]) return records_[a] < records_[b];
-    return a < b;
+  const std::size_t head_bytes = std::min<std::size_t>(w, 8);
+  const unsigned char* base = reinterpret_cast<const unsigned char*>(bytes_.data());
+  std::vector<Entry> entries(records_.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::uint64_t head = 0;
+    for (std::size_t k = 0; k < 8; ++k) head = (head << 8) | (k < head_bytes ? base[i * w + k] : 0u);
+    entries[i] = Entry{head, static_cast<std::uint32_t>(i)};
+  }
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    if (a.head != b.head) return a.head < b.head;
+    if (w > 8) {
+      const int c = std::memcmp(base + a.index * w + 8, base + b.index * w + 8, w - 8);
+      if (c != 0) return c < 0;
+    }
+    if (records_[a.index] != records_[b.index]) return records_[a.index] < records_[b.index];
+    return a.index < b.index;
   });
+  std::vector<std::uint32_t> order(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].index;
   return order;
 }
 

@@ -124,6 +124,16 @@ struct TableFile::Impl {
     out_count = 0;
   }
 
+  // Room in out for k gathered records. It grows as records come (to the
+  // buffer's worth at most), so that a table opened for a few appends does
+  // not fill a whole buffer.
+  void out_room(std::uint32_t k) {
+    const std::size_t need = static_cast<std::size_t>(k) * record_length;
+    if (out.size() >= need) return;
+    const std::size_t most = static_cast<std::size_t>(buffer_records()) * record_length;
+    out.resize(std::min(most, std::max(need, 2 * out.size())));
+  }
+
   // Quiet: a flush that fails raises nothing (the destructor).
   void store_record(std::uint32_t n, const char* bytes, bool quiet = false) {
     const std::size_t rl = record_length;
@@ -140,6 +150,7 @@ struct TableFile::Impl {
     if (out_count && n > out_first + out_count && n - out_first < buffer_records() && cache_count &&
         out_first + out_count >= cache_first && n <= cache_first + cache_count) {
       for (std::uint32_t gap = out_first + out_count; gap < n; ++gap) {
+        out_room(out_count + 1);
         std::memcpy(&out[out_count * rl], &cache[(gap - cache_first) * rl], rl);
         ++out_count;
       }
@@ -148,8 +159,8 @@ struct TableFile::Impl {
       flush(quiet);
       out_first = n;
       out_count = 0;
-      if (out.size() < static_cast<std::size_t>(buffer_records()) * rl) out.resize(buffer_records() * rl);
     }
+    out_room(out_count + 1);
     std::memcpy(&out[out_count * rl], bytes, rl);
     ++out_count;
   }
