@@ -87,6 +87,33 @@ TEST(Sc09, RunsItsStepsInOrderAndEndsWithABlankScreenAndNothingOpen) {
   EXPECT_EQ(s.run->ctx->exit_code, 0);
 }
 
+// An export without categories, articles or cited references: every step
+// runs over its empty table and the run still ends normally.
+TEST(Sc09, EmptyImportTablesGiveEmptyAnalyses) {
+  auto backend = std::make_unique<test::FormWatchingConsole>();
+  test::FormWatchingConsole* watch = backend.get();
+  test::AnalysisRun run(std::move(backend));
+  test::write_table("wc", test::wc_fields(), {});
+  test::write_table("core.dbf", test::core_fields(), {});
+  test::write_table("au", test::au_fields(), {});
+  test::write_table("cr", test::cr_fields(), {});
+  watch->inner.push_text("\r\r");
+  SC09(*run.ctx);
+
+  std::string vector = "\r\n*Vertices 224";
+  for (int i = 0; i < 224; ++i) vector += "\r\n0";
+  EXPECT_EQ(test::read_file("wc10.vec"), vector + "\r\n\x1a");
+  EXPECT_EQ(test::read_file("batch.txt"), "\x1a");
+  for (const char* table : {"zolm2.dbf", "zolm.dbf", "median.dbf"}) EXPECT_TRUE(run.rows(table).empty()) << table;
+  // Each order over an empty table: the header page and one empty root.
+  for (const char* order : {"nr.ntx", "rpy.ntx", "rpy2.ntx", "zolm.ntx"}) {
+    EXPECT_EQ(std::filesystem::file_size(order), 2048u) << order;
+  }
+  EXPECT_TRUE(run.errors.raised.empty());
+  for (int r = 0; r < 25; ++r) EXPECT_EQ(watch->shown_row(r), std::string(80, ' ')) << r;
+  EXPECT_EQ(watch->inner.pending_input(), 0u);
+}
+
 TEST(Sc09, ACancelAtTheFormLeavesEveryYearWithoutQuantiles) {
   Sc09Run s;
   ::testing::internal::CaptureStderr();

@@ -157,5 +157,39 @@ TEST(YearSpectrum, YearsFromTheCenturyOfTheSmallestToTheLargest) {
   EXPECT_EQ(zolm2.back(), (YearCount{2023, 0}));
 }
 
+// The widest spectrum the import gives (years 1 to 9999: ten thousand years
+// filled in through the order, splitting its pages many times), and years
+// that only a table written elsewhere can hold in RPY: negative ones and ones
+// of five digits. Years below the century floor stay before it.
+TEST(YearSpectrum, WideAndOddYearRanges) {
+  struct Case {
+    const char* name;
+    std::map<std::int64_t, int> counts;
+    std::int64_t floor;
+  };
+  const std::vector<Case> cases = {
+      {"years 1 to 9999", {{1, 2}, {5000, 3}, {9999, 1}}, 0},
+      {"a negative year", {{-5, 1}, {2003, 1}}, 0},
+      {"five digits and below -100", {{-150, 1}, {12345, 1}, {12399, 2}}, -100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::AnalysisRun run;
+    test::write_cited_years(c.counts, 1);
+    run_spectrum(run);
+    std::vector<YearCount> expected;
+    for (const auto& [year, count] : c.counts) {
+      if (year < c.floor) expected.push_back({year, count});
+    }
+    const std::vector<YearCount> filled = contiguous(c.floor, c.counts.rbegin()->first, c.counts);
+    expected.insert(expected.end(), filled.begin(), filled.end());
+    EXPECT_EQ(year_counts(run, "zolm.dbf"), expected);
+    EXPECT_EQ(run.rows("zolm2.dbf").size(), expected.size());
+    const test::OrderCheck rpy2 = test::check_order_file("rpy2.ntx", {false, false});
+    EXPECT_TRUE(rpy2.ok()) << rpy2.report();
+    EXPECT_EQ(rpy2.entries.size(), expected.size());
+  }
+}
+
 }  // namespace
 }  // namespace zolm

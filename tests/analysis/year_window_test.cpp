@@ -176,8 +176,8 @@ TEST(YearWindow, Answers) {
   struct Case {
     const char* name;
     std::vector<int> keys;
-    bool every_year;  // 1900 to the current year
-    std::map<std::int64_t, std::string> quantiles;  // otherwise exactly these
+    std::int64_t first_year;  // 0: exactly the quantiles below; else every year from it to the current year
+    std::map<std::int64_t, std::string> quantiles;
   };
   auto typed = [](const std::string& s, std::vector<int> more = {}) {
     std::vector<int> k(s.begin(), s.end());
@@ -185,17 +185,22 @@ TEST(YearWindow, Answers) {
     return k;
   };
   const std::vector<Case> cases = {
-      {"first year after the last", typed("20001990"), false, {}},
-      {"no year in the window", typed("18001850"), false, {}},
-      {"one year", typed("20022002"), false, {{2002, "   0.50"}}},
+      {"first year after the last", typed("20001990"), 0, {}},
+      {"no year in the window", typed("18001850"), 0, {}},
+      {"one year", typed("20022002"), 0, {{2002, "   0.50"}}},
       // "20" and Enter keep the rest of the default: 2000.
-      {"two digits typed", typed("20\r2003"), false,
+      {"two digits typed", typed("20\r2003"), 0,
        {{2000, "   0.13"}, {2001, "  50.13"}, {2002, "  75.13"}, {2003, "  25.13"}}},
       // Letters give 0.
-      {"letters", typed("ab", {keys::enter, keys::enter}), true, {}},
-      {"both defaults", {keys::enter, keys::enter}, true, {}},
+      {"letters", typed("ab", {keys::enter, keys::enter}), 1900, {}},
+      {"both defaults", {keys::enter, keys::enter}, 1900, {}},
+      {"a negative first year", typed("-100", {keys::enter}), 1900, {}},
       // Esc keeps both defaults and ends the form at once.
-      {"Esc", {keys::esc}, true, {}},
+      {"Esc", {keys::esc}, 1900, {}},
+      // Esc after typing puts back the field's text from before the edit.
+      {"Esc after typing in the first field", typed("20", {keys::esc}), 1900, {}},
+      // The first field was stored when it was left; only the last year goes back.
+      {"Esc after typing in both fields", typed("1999200", {keys::esc}), 1999, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -205,12 +210,14 @@ TEST(YearWindow, Answers) {
     EXPECT_TRUE(w.run->errors.raised.empty());
     EXPECT_EQ(w.watch->inner.pending_input(), 0u);
     const auto q = w.quantiles();
-    if (!c.every_year) {
+    if (c.first_year == 0) {
       EXPECT_EQ(q, c.quantiles);
       continue;
     }
     // The cited year after the current one is removed.
-    EXPECT_EQ(q.size(), static_cast<std::size_t>(this_year - 1900 + 1));
+    ASSERT_FALSE(q.empty());
+    EXPECT_EQ(q.begin()->first, c.first_year);
+    EXPECT_EQ(q.size(), static_cast<std::size_t>(this_year - c.first_year + 1));
     EXPECT_EQ(q.count(this_year + 1), 0u);
     EXPECT_EQ(q.at(2002), number_to_text(quantile(static_cast<std::int64_t>(q.size()), 1), 7, 2).text);
   }
