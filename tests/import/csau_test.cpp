@@ -163,6 +163,17 @@ TEST(Csau, ANameMissingFromTheFullNamesFallsBackToTheAuthorNames) {
   }
 }
 
+// An empty name seeks the first key of au8: a blank full name (an empty line
+// under "AF ") sorts first and is linked while names stay blank.
+TEST(Csau, AnEmptyNameLinksTheArticlesBlankFullNames) {
+  test::TempDir dir;
+  test::TestServices h;
+  const std::vector<Person> af = {
+      {"n1", "", 1}, {"n2", "Writer, Bob", 1}, {"n2", "", 2}, {"n2", "", 3}, {"n2", "Author, Anna", 4}};
+  EXPECT_EQ(run_csau(h, af, {}, "[Writer, Bob;; Author, Anna"),
+            (std::vector<Link>{{"n2", 1, 1}, {"n2", 2, 1}, {"n2", 3, 1}, {"n2", 4, 1}}));
+}
+
 TEST(Csau, WithoutFullNamesAnEmptyNameLinksNothing) {
   test::TempDir dir;
   test::TestServices h;

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/error.h"
 #include "core/text.h"
 #include "import/line_import.h"
 #include "import/pass1.h"
@@ -233,6 +234,38 @@ TEST(Pass2, EndsWithTheOrderAuOverTheFullNames) {
   EXPECT_EQ(ntx.substr(first + 8, 80), pad("Author, Anna", 80));
   EXPECT_EQ(test::le32_at(ntx, second + 4), 1u);
   EXPECT_EQ(ntx.substr(second + 8, 80), pad("Writer, Bob", 80));
+}
+
+
+// An author list of more than 9999 lines: the 10000th row's number does not
+// fit AUNR; Default keeps the asterisks and the pass goes on with the next
+// line, which still gets its row and the article's key.
+TEST(Pass2, AnAuthorNumberThatDoesNotFitRaisesTheDataWidthError) {
+  test::TempDir dir;
+  test::TestServices h;
+  std::string data2 = "PT J\r\nAU A0\r\n";
+  for (int k = 1; k <= 10000; ++k) data2 += "   A" + std::to_string(k) + "\r\n";
+  data2 += "ER\r\n";
+  const Tables t = pass2_of(h, data2);
+  ASSERT_EQ(t.au.size(), 10001u);
+  ASSERT_EQ(h.errors.raised.size(), 2u);
+  for (const ErrorRecord& e : h.errors.raised) {
+    EXPECT_EQ(e.subsystem, "DBFNTX");
+    EXPECT_EQ(e.subcode, 1021);
+    EXPECT_EQ(e.operation, "AUNR");
+    EXPECT_FALSE(e.can_retry);
+    EXPECT_TRUE(e.can_default);
+  }
+  EXPECT_EQ(t.au[9998]["AUNR"].as_double(), 9999);
+  EXPECT_EQ(t.au[10000]["AU"].text, pad("A10000", 80));
+  EXPECT_EQ(t.au[10000]["NR"].text, pad("n1", 8));
+
+  auto au = store::TableFile::open(h.services, "au.dbf");
+  for (std::uint32_t r : {10000u, 10001u}) {
+    au->go_to(r);
+    const store::Field& f = au->fields()[au->field_number("AUNR") - 1];
+    EXPECT_EQ(std::string(au->raw_record()).substr(f.offset, f.width), "****") << r;
+  }
 }
 
 }  // namespace

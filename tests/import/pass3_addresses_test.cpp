@@ -258,6 +258,21 @@ TEST(Pass3, AJoinNeverTakesAnArticleStartLine) {
   }
 }
 
+// Lines before the first article start line belong to no article, and an
+// export whose only article start line is its last line leaves `core` empty:
+// no address is written either way.
+TEST(Pass3, LinesOutsideAnyArticleGiveNoAddress) {
+  for (const char* data2 : {"FN x\r\nC1 Univ A, Rome, Italy.\r\nRP Univ A, Rome, Italy.\r\nPT J\r\nER\r\n",
+                            "FN x\r\nC1 [Author, Anna; Writer, Bob] Univ A, Rome, Italy.\r\nPT J\r\n"}) {
+    test::TempDir dir;
+    test::TestServices h;
+    const Tables t = pass3_of(h, data2);
+    EXPECT_TRUE(t.cs.empty()) << data2;
+    EXPECT_TRUE(t.csau.empty()) << data2;
+    EXPECT_TRUE(h.errors.raised.empty()) << data2;
+  }
+}
+
 TEST(Pass3, CountryRules) {
   struct Case {
     const char* address;
@@ -307,6 +322,15 @@ TEST(Pass3, RepeatedReprints) {
        "C1 Univ A, Paris, France.\r\nRP Univ A, Paris, Texas.\r\n",
        {1, 999}},
       {"an address without a comma compares nothing", "C1 Univ A\r\nRP Univ B, Univ A\r\n", {1, 999}},
+      {"one comma: the whole text before it is the element",
+       "C1 Univ A, France.\r\nRP Author, A (reprint author), Univ A, Paris, France.\r\n",
+       {1}},
+      {"the element keeps its leading blank",
+       "C1 Univ A, Dept B, Boston, MA 02115 USA.\r\nRP Univ A, Dept B,Boston, MA 02115 USA.\r\n",
+       {1, 999}},
+      {"a reprint between two addresses is compared with the one before it only",
+       "C1 Univ A, Paris, France.\r\nRP Univ B, Rome, Italy.\r\nPY 2001\r\nC1 Univ B, Rome, Italy.\r\n",
+       {1, 999, 1}},
   };
   for (const Case& c : cases) {
     test::TempDir dir;
