@@ -37,15 +37,7 @@ struct RunContext {
   Keyboard keyboard;
   ScreenBoxConsole box_console{screen, keyboard};
   ErrorReport error_report{box_console, frames};  // the one error report
-  Settings settings;
-  Channels channels{settings, error_report};
-  DirectFiles files{error_report};  // FOPEN, FCREATE, ... handles
-  Variables variables;
-  GetList getlist;             // the working variable GETLIST
-  bool insert_mode = false;    // of input fields; one flag for the whole run
   ErrorHandler* errors = &error_report;  // the error report, installed at the start
-  int exit_code = 0;
-  StepTimes step_times;  // printed on standard error only when asked for
 
   // Hands each raised error to the handler installed in errors at that moment.
   class InstalledErrors final : public ErrorHandler {
@@ -57,6 +49,15 @@ struct RunContext {
     ErrorHandler* const& installed_;
   };
   InstalledErrors installed_errors{errors};
+
+  Settings settings;
+  Channels channels{settings, installed_errors};
+  DirectFiles files{installed_errors};  // FOPEN, FCREATE, ... handles
+  Variables variables;
+  GetList getlist;             // the working variable GETLIST
+  bool insert_mode = false;    // of input fields; one flag for the whole run
+  int exit_code = 0;
+  StepTimes step_times;  // printed on standard error only when asked for
   Services services{installed_errors, frames, keyboard};  // what the store receives
   store::WorkAreas areas{services};  // closed before everything above goes
 };

@@ -182,14 +182,15 @@ TEST(CategoryVector, ABareFileNamedWc10IsErasedAndTheTableReplaced) {
   EXPECT_EQ(run.rows("wc10.dbf").size(), 224u);
 }
 
-// The channel's create error goes to the error box: "d" chooses Default.
+// The channel's create error goes to the installed handler, answered Default.
 TEST(CategoryVector, AfterDefaultOnTheEchoFilesCreateErrorTheRunGoesOn) {
   test::AnalysisRun run;
   std::filesystem::create_directory("wc10.vec");
   test::write_table("wc", test::wc_fields(), wc_rows({"Ecology"}));
-  run.console->push_key('d');
+  run.errors.script({test::Answer::Default});
   write_category_vector(*run.ctx);
-  EXPECT_TRUE(run.errors.raised.empty());
+  EXPECT_EQ(run.errors.codes(), std::vector<std::string>{"TERM/2013"});
+  EXPECT_EQ(run.errors.raised[0].file_name, "wc10.vec");
   EXPECT_TRUE(std::filesystem::is_directory("wc10.vec"));
   EXPECT_EQ(counts_after(run)[static_cast<std::size_t>(index_of("ECOLOGY"))], 1);
   EXPECT_FALSE(run.ctx->channels.echo_open());

@@ -8,7 +8,6 @@
 
 #include "import/generate.h"
 #include "import_fixture.h"
-#include "platform/memory_console.h"
 #include "runtime/run_context.h"
 #include "support/scripted_errors.h"
 #include "support/temp_dir.h"
@@ -69,16 +68,17 @@ TEST_F(AbstractsFile, NoAbstractLeavesBothFilesEmpty) {
   EXPECT_EQ(test::read_file("abstract.txt"), "");
 }
 
-// A "temp.txt" that cannot be created: the error box for it, then for the
-// printer name the print file falls back to; after Default in both the lines
-// go nowhere and "abstract.txt" is empty.
+// A "temp.txt" that cannot be created: the print file's create error for it,
+// then for the printer name the print file falls back to; after Default in
+// both the lines go nowhere and "abstract.txt" is empty.
 TEST_F(AbstractsFile, PrintFileThatCannotBeCreatedLeavesAnEmptyAbstractFile) {
   std::filesystem::create_directory("temp.txt");
-  auto& console = static_cast<platform::MemoryConsole&>(*run.console);
-  console.push_key('d');
-  console.push_key('d');
-  write({"Short text."});
-  EXPECT_TRUE(console.input_ended());  // both boxes answered
+  errors.script({test::Answer::Default, test::Answer::Default});
+  write({"Short text.", "Second text."});
+  EXPECT_EQ(errors.codes(), (std::vector<std::string>{"TERM/2014", "TERM/2014"}));
+  ASSERT_EQ(errors.raised.size(), 2u);
+  EXPECT_EQ(errors.raised[0].file_name, "temp.txt");
+  EXPECT_EQ(errors.raised[1].file_name, "LPT1");
   EXPECT_EQ(test::read_file("abstract.txt"), "");
   EXPECT_FALSE(run.channels.print_open());
   EXPECT_FALSE(run.settings.print);
