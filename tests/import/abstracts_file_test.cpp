@@ -53,9 +53,12 @@ TEST_F(AbstractsFile, OneArticle) {
 }
 
 TEST_F(AbstractsFile, OnlyAbstractsWhoseFirstCharacterIsAboveTheBlank) {
-  write({"First one.   ", " leading blank", "\tleading tab", "\x01control", "", "   ", "Last |||  one."});
-  EXPECT_EQ(test::read_file("temp.txt"), "\r\nn1      | First one.\r\nn7      | Last |||  one.");
-  EXPECT_EQ(test::read_file("abstract.txt"), "n1      | First one.\r\nn7      | Last |||  one.");
+  write({"First one.   ", " leading blank", "\tleading tab", "\x01control", "", "   ", "Last |||  one.",
+         "\xC3\x89t\xC3\xA9"});
+  EXPECT_EQ(test::read_file("temp.txt"),
+            "\r\nn1      | First one.\r\nn7      | Last |||  one.\r\nn8      | \xC3\x89t\xC3\xA9");
+  EXPECT_EQ(test::read_file("abstract.txt"),
+            "n1      | First one.\r\nn7      | Last |||  one.\r\nn8      | \xC3\x89t\xC3\xA9");
 }
 
 TEST_F(AbstractsFile, NoAbstractLeavesBothFilesEmpty) {

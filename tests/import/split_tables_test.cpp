@@ -42,6 +42,8 @@ const SplitCase kCases[] = {
     {"", {}},
     {"A ;B  ; C", {"A ", "  ", "C"}},
     {"alpha; beta|||", {"alpha", "beta|||"}},
+    // Bytes above 127 are above the blank, first and last value alike.
+    {"\xC3\x89" "cologie; \xC3\xA9t\xC3\xA9", {"\xC3\x89" "cologie", "\xC3\xA9t\xC3\xA9"}},
 };
 
 TEST(ListValues, SplitsAtSemicolonsDroppingTheCharacterAfterEach) {
