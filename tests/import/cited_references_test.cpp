@@ -264,6 +264,8 @@ TEST_F(CitedReferences, WalkStartsAfterTheFirstArticleStartLine) {
         {"PT ", "J"}, {"CR ", "B, 2002, Y"}},
        {{"n1", "A, 2001, X", "X", "", "A", "2001"}, {"n2", "B, 2002, Y", "Y", "", "B", "2002"}}},
       {"no article start line leaves cr empty", {{"CR ", "A, 2001, X"}, {"   ", "B, 2002, Y"}}, {}},
+      {"an empty line table leaves cr empty", {}, {}},
+      {"an article start line as the last line", {{"PT ", "J"}}, {}},
   };
   expect_cases(cases, false);
 }
