@@ -1,5 +1,4 @@
 // Start, run MAIN, stop, exit code.
-#include "core/error.h"
 #include "import/main_routine.h"
 #include "platform/break_signal.h"
 #include "platform/console_backend.h"
@@ -13,17 +12,5 @@ int main() {
   // Start: the console taken over as the screen; the settings and GETLIST
   // start as RunContext builds them; then the error report becomes the handler.
   RunContext ctx(platform::open_console());
-
-  int exit_code = 0;
-  try {
-    main_routine(ctx);
-    exit_code = ctx.exit_code;
-  } catch (const RunStop& s) {
-    exit_code = s.exit_code;
-  } catch (...) {
-    stop(ctx);
-    throw;
-  }
-  stop(ctx);
-  return exit_code;
+  return run_to_stop(ctx, main_routine);
 }

@@ -29,9 +29,10 @@ class ErrorHandler {
   virtual Choice raise(ErrorRecord& error) = 0;
 };
 
-// Unwinds the run after Quit (exit code 1) or a cancel (exit code 0). The
-// text for standard error has already been written when it is thrown; only
-// main() catches it, and the common stop runs after it.
+// Unwinds the run after Quit (exit code 1) or a cancel (the exit code of its
+// cause). The text for standard error has already been written when it is
+// thrown; only the run's outermost frame catches it, and the common stop runs
+// after it.
 struct RunStop {
   int exit_code = 0;
 };

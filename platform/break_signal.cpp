@@ -1,17 +1,23 @@
 #include "platform/break_signal.h"
 
 #include <atomic>
-#include <csignal>
 
 namespace zolm::platform {
 namespace {
 
 // The one process-wide state of the program: a signal handler can reach
-// nothing else.
-std::atomic<bool> g_break{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+// nothing else. 0: not set; otherwise the number of the signal.
+std::atomic<int> g_break{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void on_break_signal(int) { g_break.store(true); }
+extern "C" void on_break_signal(int signal_number) { g_break.store(signal_number); }
+
+void ignore(int signal_number) {
+  struct sigaction sa {};
+  sa.sa_handler = SIG_IGN;
+  sigemptyset(&sa.sa_mask);
+  sigaction(signal_number, &sa, nullptr);
+}
 
 }  // namespace
 
@@ -23,14 +29,18 @@ void install_break_handlers() {
   sigaction(SIGHUP, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, nullptr);
+  ignore(SIGPIPE);
+  ignore(SIGXFSZ);
 }
 
-void raise_break_flag() { g_break.store(true); }
+void raise_break_flag(int signal_number) {
+  // A signal that set the flag first keeps its number.
+  int none = 0;
+  g_break.compare_exchange_strong(none, signal_number);
+}
 
-bool take_break_flag() { return g_break.exchange(false); }
+int take_break_flag() { return g_break.exchange(0); }
+
+bool break_flag_set() { return g_break.load() != 0; }
 
 }  // namespace zolm::platform

@@ -43,8 +43,9 @@ class ConsoleBackend {
   virtual InputEvent read_input(int timeout_ms) = 0;
   // True once the input has ended for good and nothing is left of it.
   virtual bool input_ended() const = 0;
-  // Reads and clears the break flag.
-  virtual bool take_break() = 0;
+  // Reads and clears the break flag: the number of the signal behind the
+  // break (SIGHUP for a console that was closed), 0 when there was none.
+  virtual int take_break() = 0;
 
   // Hands the console back: modes of the start restored, cursor shown.
   // Safe to call more than once.

@@ -1,10 +1,14 @@
 #include "platform/file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/break_signal.h"
+#include "platform/write_faults.h"
 
 namespace zolm::platform {
 
@@ -31,29 +35,36 @@ int os_code_from_errno(int err) {
 
 namespace {
 
+// Interrupted by a signal: worth retrying unless the break flag asks the
+// run to stop.
+bool retry_after(int err) { return err == EINTR && !break_flag_set(); }
+
 // Opens name with flags and takes the lock (none when lock is 0); on failure
-// closes and sets os_code.
+// closes and sets os_code. The open itself never waits: O_NONBLOCK keeps a
+// FIFO without a writer from hanging it, and anything but a regular file is
+// refused before it is used.
 int open_locked(const std::string& name, int flags, int lock, int& os_code) {
   os_code = 0;
   int fd;
   do {
-    fd = ::open(name.c_str(), flags | O_CLOEXEC, 0644);
-  } while (fd < 0 && errno == EINTR);
+    fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
+  } while (fd < 0 && retry_after(errno));
   if (fd < 0) {
     os_code = os_code_from_errno(errno);
     return -1;
   }
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     os_code = 5;
     return -1;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (lock == 0) return fd;
   int rc;
   do {
     rc = ::flock(fd, lock | LOCK_NB);
-  } while (rc < 0 && errno == EINTR);
+  } while (rc < 0 && retry_after(errno));
   if (rc < 0) {
     os_code = os_code_from_errno(errno);
     ::close(fd);
@@ -66,23 +77,24 @@ int open_locked(const std::string& name, int flags, int lock, int& os_code) {
 
 File::~File() { close(); }
 
-File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+File::File(File&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) { other.fd_ = -1; }
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     close();
     fd_ = other.fd_;
+    name_ = std::move(other.name_);
     other.fd_ = -1;
   }
   return *this;
 }
 
 File File::open_exclusive(const std::string& name, int& os_code) {
-  return File(open_locked(name, O_RDWR, LOCK_EX, os_code));
+  return File(open_locked(name, O_RDWR, LOCK_EX, os_code), name);
 }
 
 File File::create_exclusive(const std::string& name, int& os_code) {
-  File f(open_locked(name, O_RDWR | O_CREAT, LOCK_EX, os_code));
+  File f(open_locked(name, O_RDWR | O_CREAT, LOCK_EX, os_code), name);
   if (f.is_open()) {
     os_code = f.truncate(0);
     if (os_code != 0) f.close();
@@ -91,11 +103,11 @@ File File::create_exclusive(const std::string& name, int& os_code) {
 }
 
 File File::open_shared_read(const std::string& name, int& os_code) {
-  return File(open_locked(name, O_RDONLY, LOCK_SH, os_code));
+  return File(open_locked(name, O_RDONLY, LOCK_SH, os_code), name);
 }
 
 File File::open_read_unlocked(const std::string& name, int& os_code) {
-  return File(open_locked(name, O_RDONLY, 0, os_code));
+  return File(open_locked(name, O_RDONLY, 0, os_code), name);
 }
 
 IoResult File::read_at(void* buffer, std::size_t n, std::uint64_t offset) const {
@@ -104,7 +116,7 @@ IoResult File::read_at(void* buffer, std::size_t n, std::uint64_t offset) const 
   while (r.bytes < n) {
     ssize_t got = ::pread(fd_, p + r.bytes, n - r.bytes, static_cast<off_t>(offset + r.bytes));
     if (got < 0) {
-      if (errno == EINTR) continue;
+      if (retry_after(errno)) continue;
       r.os_code = os_code_from_errno(errno);
       break;
     }
@@ -117,20 +129,29 @@ IoResult File::read_at(void* buffer, std::size_t n, std::uint64_t offset) const 
 IoResult File::write_at(const void* buffer, std::size_t n, std::uint64_t offset) {
   IoResult r;
   const auto* p = static_cast<const char*>(buffer);
-  while (r.bytes < n) {
+  std::size_t allowed = n;
+  if (write_faults::active()) {
+    int ignored = 0;
+    const std::int64_t now = size(ignored);
+    if (auto fits = write_faults::before_write(name_, n, offset, static_cast<std::uint64_t>(std::max<std::int64_t>(now, 0)))) {
+      allowed = *fits;
+    }
+  }
+  while (r.bytes < allowed) {
     errno = 0;
-    ssize_t put = ::pwrite(fd_, p + r.bytes, n - r.bytes, static_cast<off_t>(offset + r.bytes));
+    ssize_t put = ::pwrite(fd_, p + r.bytes, allowed - r.bytes, static_cast<off_t>(offset + r.bytes));
     if (put < 0) {
-      if (errno == EINTR) continue;
+      if (retry_after(errno)) continue;
       r.os_code = os_code_from_errno(errno);
-      break;
+      return r;
     }
     if (put == 0) {
       r.os_code = 112;
-      break;
+      return r;
     }
     r.bytes += static_cast<std::size_t>(put);
   }
+  if (allowed < n) r.os_code = os_code_from_errno(ENOSPC);
   return r;
 }
 
@@ -138,7 +159,7 @@ int File::truncate(std::uint64_t size) {
   int rc;
   do {
     rc = ::ftruncate(fd_, static_cast<off_t>(size));
-  } while (rc < 0 && errno == EINTR);
+  } while (rc < 0 && retry_after(errno));
   return rc < 0 ? os_code_from_errno(errno) : 0;
 }
 

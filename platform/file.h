@@ -4,11 +4,16 @@
 // create that replaces a file opens it without O_TRUNC, locks it, then
 // truncates it, so a file held by someone else is never emptied. Failures
 // carry the operating-system code of the error report (never a raw errno).
+//
+// No open blocks: a name that is not a regular file (a FIFO, a device) is
+// refused with code 5, and a call interrupted by a signal is not retried
+// once the break flag is set.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace zolm::platform {
 
@@ -56,8 +61,9 @@ class File {
   void close();
 
  private:
-  explicit File(int fd) : fd_(fd) {}
+  File(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
   int fd_ = -1;
+  std::string name_;  // as opened; the write-fault seam tells files apart by it
 };
 
 // True for an entry that exists and is not a directory.

@@ -9,7 +9,7 @@ namespace zolm::platform {
 
 HeadlessConsole::HeadlessConsole(int input_fd) : reader_(input_fd) {}
 
-bool HeadlessConsole::take_break() { return take_break_flag(); }
+int HeadlessConsole::take_break() { return take_break_flag(); }
 
 std::unique_ptr<ConsoleBackend> open_console() {
   if (::isatty(STDIN_FILENO)) {

@@ -20,7 +20,7 @@ class HeadlessConsole final : public ConsoleBackend {
   InputEvent read_input(int timeout_ms) override { return reader_.next(timeout_ms); }
   // Standard input has ended and every byte of it was taken.
   bool input_ended() const override { return reader_.drained(); }
-  bool take_break() override;
+  int take_break() override;
   void release() override {}
 
  private:

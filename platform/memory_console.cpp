@@ -5,17 +5,17 @@ namespace zolm::platform {
 MemoryConsole::MemoryConsole(int rows, int cols)
     : rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows) * cols) {}
 
-void MemoryConsole::push_key(int code) { script_.push_back({InputEvent{code, 0, 0}, false}); }
+void MemoryConsole::push_key(int code) { script_.push_back({InputEvent{code, 0, 0}, 0}); }
 
 void MemoryConsole::push_text(std::string_view bytes) {
   for (unsigned char b : bytes) push_key(b);
 }
 
 void MemoryConsole::push_mouse(int code, int row, int col) {
-  script_.push_back({InputEvent{code, row, col}, false});
+  script_.push_back({InputEvent{code, row, col}, 0});
 }
 
-void MemoryConsole::push_break() { script_.push_back({InputEvent{}, true}); }
+void MemoryConsole::push_break(int signal_number) { script_.push_back({InputEvent{}, signal_number}); }
 
 Cell MemoryConsole::shown(int row, int col) const {
   if (row < 0 || row >= rows_ || col < 0 || col >= cols_) return Cell{};
@@ -35,16 +35,17 @@ void MemoryConsole::place_cursor(int row, int col, bool visible) {
 }
 
 InputEvent MemoryConsole::read_input(int /*timeout_ms*/) {
-  if (script_.empty() || script_.front().is_break) return InputEvent{};
+  if (script_.empty() || script_.front().break_signal != 0) return InputEvent{};
   InputEvent e = script_.front().event;
   script_.pop_front();
   return e;
 }
 
-bool MemoryConsole::take_break() {
-  if (script_.empty() || !script_.front().is_break) return false;
+int MemoryConsole::take_break() {
+  if (script_.empty() || script_.front().break_signal == 0) return 0;
+  const int signal_number = script_.front().break_signal;
   script_.pop_front();
-  return true;
+  return signal_number;
 }
 
 }  // namespace zolm::platform

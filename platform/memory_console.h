@@ -3,6 +3,7 @@
 // script is used up, the input counts as ended (a waiting key read cancels).
 #pragma once
 
+#include <csignal>
 #include <deque>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,8 @@ class MemoryConsole final : public ConsoleBackend {
   void push_key(int code);
   void push_text(std::string_view bytes);  // each byte as its key code
   void push_mouse(int code, int row, int col);
-  void push_break();
+  // A break as the signal of that number sets it (SIGHUP: the console closed).
+  void push_break(int signal_number = SIGHUP);
   std::size_t pending_input() const { return script_.size(); }
 
   // What was shown.
@@ -36,13 +38,13 @@ class MemoryConsole final : public ConsoleBackend {
   void flush() override {}
   InputEvent read_input(int timeout_ms) override;
   bool input_ended() const override { return script_.empty(); }
-  bool take_break() override;
+  int take_break() override;
   void release() override { released_ = true; }
 
  private:
   struct Scripted {
     InputEvent event;
-    bool is_break = false;
+    int break_signal = 0;  // not 0: a break by this signal
   };
   int rows_;
   int cols_;

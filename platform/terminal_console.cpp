@@ -116,7 +116,7 @@ void TerminalConsole::flush() {
 
 void TerminalConsole::write_all(const std::string& bytes) {
   if (gone_) return;
-  if (!write_fully(fd_, bytes)) {
+  if (!write_fully(fd_, bytes) && !break_flag_set()) {
     gone_ = true;  // EIO: the terminal was closed
     raise_break_flag();
   }
@@ -132,7 +132,7 @@ InputEvent TerminalConsole::read_input(int timeout_ms) {
   return e;
 }
 
-bool TerminalConsole::take_break() { return take_break_flag(); }
+int TerminalConsole::take_break() { return take_break_flag(); }
 
 void TerminalConsole::release() {
   if (released_) return;

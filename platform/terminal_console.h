@@ -29,7 +29,7 @@ class TerminalConsole final : public ConsoleBackend {
   void flush() override;
   InputEvent read_input(int timeout_ms) override;
   bool input_ended() const override { return false; }  // a gone terminal raises the break flag
-  bool take_break() override;
+  int take_break() override;
   void release() override;
 
  private:

@@ -45,6 +45,9 @@ class BoxConsole {
   // Row and column of the last mouse event.
   virtual int mouse_row() const = 0;
   virtual int mouse_column() const = 0;
+  // The error whose box is about to wait (its Quit text's first line), or
+  // empty once it is answered: a cancel meanwhile writes the line first.
+  virtual void set_waiting_error(std::string /*line*/) {}
 };
 
 // Shows the box until a button is chosen and returns its index. Esc redraws

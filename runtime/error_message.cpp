@@ -95,12 +95,17 @@ std::vector<std::string> error_buttons(const ErrorRecord& error) {
   return buttons;
 }
 
-std::string quit_output(const ErrorRecord& error, const CallFrames& frames) {
+std::string error_line(const ErrorRecord& error) {
   std::string out = "\r\n" + error_message(error);
   if (error.os_code != 0) {
     out += ' ';
     out += dos_error_line(error);
   }
+  return out;
+}
+
+std::string quit_output(const ErrorRecord& error, const CallFrames& frames) {
+  std::string out = error_line(error);
   const auto& active = frames.frames();
   for (auto it = active.rbegin(); it != active.rend(); ++it) {
     out += "\r\nCalled from " + it->name + "(" + std::to_string(it->line) + ")  ";

@@ -26,9 +26,14 @@ std::string error_box_text(const ErrorRecord& error);
 // "Quit" always, then "Retry" and "Default" as the record allows them.
 std::vector<std::string> error_buttons(const ErrorRecord& error);
 
-// What Quit writes to standard error: CR LF and the message (with " (DOS
-// Error n)"), then for each active frame, innermost first, CR LF
-// "Called from NAME(line)" and two blanks. No line end at the end.
+// CR LF and the message, with " (DOS Error n)" when there is an OS code: the
+// first line of the Quit text, and what a cancel writes before its own lines
+// while the error's box waits.
+std::string error_line(const ErrorRecord& error);
+
+// What Quit writes to standard error: the error line, then for each active
+// frame, innermost first, CR LF "Called from NAME(line)" and two blanks. No
+// line end at the end.
 std::string quit_output(const ErrorRecord& error, const CallFrames& frames);
 
 }  // namespace zolm

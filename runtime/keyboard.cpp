@@ -12,8 +12,6 @@ namespace {
 // break flag again.
 constexpr int kWaitSliceMs = 50;
 
-bool is_cancel_key(int code) { return code == keys::break_key || code == keys::alt_c; }
-
 }  // namespace
 
 std::string cancel_output(const CallFrames& frames) {
@@ -35,9 +33,9 @@ Keyboard::Keyboard(platform::ConsoleBackend& console, CallFrames& frames)
     : console_(console), frames_(frames) {}
 
 int Keyboard::raw_key_read(int timeout_ms) {
-  if (console_.take_break()) return keys::break_key;
+  if (take_break()) return keys::break_key;
   platform::InputEvent e = console_.read_input(timeout_ms);
-  if (e.code == 0 && console_.take_break()) return keys::break_key;
+  if (e.code == 0 && take_break()) return keys::break_key;
   if (keys::is_mouse(e.code)) mouse_ = MousePosition{e.row, e.col};
   return e.code;
 }
@@ -58,8 +56,16 @@ int Keyboard::dequeue() {
   return code;
 }
 
+bool Keyboard::take_break() {
+  const int signal_number = console_.take_break();
+  if (signal_number == 0) return false;
+  break_signal_ = signal_number;
+  return true;
+}
+
 void Keyboard::take(int code) {
-  if (is_cancel_key(code)) cancel();
+  if (code == keys::alt_c) cancel(kExitTypedCancel);
+  if (code == keys::break_key) cancel(exit_code_of_break(break_signal_));
   if (code != 0) enqueue(code);
 }
 
@@ -72,7 +78,7 @@ int Keyboard::read_key(KeyFilter filter, bool wait) {
       if (filter == KeyFilter::KeysAndMouse || !keys::is_mouse(code)) return code;
     }
     if (!wait) return 0;
-    if (console_.input_ended()) cancel();  // a closed console: nothing more will come
+    if (console_.input_ended()) cancel(kExitInputEnded);  // nothing more will come
     timeout = kWaitSliceMs;
   }
 }
@@ -88,9 +94,13 @@ void Keyboard::check() {
   take(raw_key_read(0));
 }
 
-void Keyboard::cancel() {
+void Keyboard::cancel(int exit_code) {
+  if (!waiting_error_.empty()) {
+    platform::write_standard_error(waiting_error_ + cancel_output(frames_));
+    throw RunStop{kExitErrorLeftOpen};
+  }
   platform::write_standard_error(cancel_output(frames_));
-  throw RunStop{0};
+  throw RunStop{exit_code};
 }
 
 }  // namespace zolm

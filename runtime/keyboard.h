@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <string>
 
 #include "core/call_frames.h"
@@ -23,6 +24,14 @@ struct MousePosition {
 // one line per active frame, innermost first, each ending in CR LF.
 std::string cancel_output(const CallFrames& frames);
 
+// Exit codes of a cancel: typed (Alt+C) 0; a break signal 128 + its number
+// (SIGHUP 129, SIGINT 130, SIGTERM 143); standard input ended while a key was
+// awaited 2; any cancel while the error box waits 1, as after Quit.
+inline constexpr int kExitTypedCancel = 0;
+inline constexpr int kExitInputEnded = 2;
+inline constexpr int kExitErrorLeftOpen = 1;
+inline int exit_code_of_break(int signal_number) { return 128 + signal_number; }
+
 class Keyboard final : public KeyboardCheck {
  public:
   static constexpr int kQueueSlots = 50;  // one slot stays free: at most 49 entries
@@ -39,8 +48,7 @@ class Keyboard final : public KeyboardCheck {
   // The next queued code the filter accepts (others are dropped), or 0 when
   // there is none and wait is false. With wait, it waits as long as it takes;
   // when the input has ended for good with nothing queued, that is the break
-  // of a closed console. A cancel key (256, 302) writes the cancel output and
-  // throws RunStop{0}.
+  // of a closed console. A cancel key (256, 302) cancels.
   int read_key(KeyFilter filter, bool wait);
 
   // The cell of the last mouse event.
@@ -57,11 +65,18 @@ class Keyboard final : public KeyboardCheck {
   bool enqueue(int code);
   int queued() const { return count_; }
 
-  // Writes the cancel output to standard error and throws RunStop{0}.
-  [[noreturn]] void cancel();
+  // The cancel: writes the waiting error's line (if any) and the cancel output
+  // to standard error and throws RunStop with exit_code (1 while an error
+  // waits in its box).
+  [[noreturn]] void cancel(int exit_code);
+
+  // The error whose box waits for a key, as the first line of its Quit text
+  // (CR LF, message, DOS code); empty when no box waits.
+  void set_waiting_error(std::string line) { waiting_error_ = std::move(line); }
 
  private:
   int dequeue();
+  bool take_break();  // a break from the console; notes its signal
   void take(int code);  // cancel keys cancel, other non-zero codes are queued
 
   platform::ConsoleBackend& console_;
@@ -71,6 +86,8 @@ class Keyboard final : public KeyboardCheck {
   int count_ = 0;
   int last_added_ = 0;
   MousePosition mouse_;
+  int break_signal_ = SIGHUP;  // the signal behind the last break read
+  std::string waiting_error_;
   std::chrono::steady_clock::time_point last_check_{};
   std::chrono::milliseconds check_interval_{20};
   int calls_since_clock_ = 15;  // the first check reads the clock

@@ -29,6 +29,7 @@ class ScreenBoxConsole final : public BoxConsole {
   int read_key_or_mouse() override { return keyboard_.read_key(KeyFilter::KeysAndMouse, true); }
   int mouse_row() const override { return keyboard_.mouse_position().row; }
   int mouse_column() const override { return keyboard_.mouse_position().col; }
+  void set_waiting_error(std::string line) override { keyboard_.set_waiting_error(std::move(line)); }
 
  private:
   Screen& screen_;

@@ -39,4 +39,20 @@ void stop(RunContext& ctx) noexcept {
   ctx.errors = &ctx.error_report;
 }
 
+int run_to_stop(RunContext& ctx, const std::function<void(RunContext&)>& routine) {
+  try {
+    routine(ctx);
+  } catch (const RunStop& s) {
+    ctx.exit_code = s.exit_code;
+  } catch (...) {
+    stop(ctx);
+    throw;
+  }
+  stop(ctx);
+  if (const int signal_number = ctx.console->take_break()) {
+    if (ctx.exit_code == 0) ctx.exit_code = exit_code_of_break(signal_number);
+  }
+  return ctx.exit_code;
+}
+
 }  // namespace zolm

@@ -91,10 +91,10 @@ struct MemoFile::Rebuild {
   std::uint64_t end() const { return buffer_start + buffer.size(); }
 };
 
-MemoFile::MemoFile(Services& services, std::string name, platform::File file)
-    : services_(services), name_(std::move(name)), file_(std::move(file)) {}
+MemoFile::MemoFile(Services& services, std::string name, platform::File file, std::uint64_t end)
+    : services_(services), name_(std::move(name)), file_(std::move(file)), good_end_(end) {}
 
-MemoFile::~MemoFile() { abandon_rebuild(); }
+MemoFile::~MemoFile() { close(); }
 
 std::unique_ptr<MemoFile> MemoFile::create(Services& services, const std::string& name) {
   ErrorRecord error = dbfntx_error(kCreateError, 1005, Allow::Retry, name);
@@ -107,14 +107,16 @@ std::unique_ptr<MemoFile> MemoFile::create(Services& services, const std::string
       if (w.bytes == header.size()) {
         os_code = file.truncate(kMemoBlock);
         if (os_code == 0) {
-          std::unique_ptr<MemoFile> memo(new MemoFile(services, name, std::move(file)));
+          std::unique_ptr<MemoFile> memo(new MemoFile(services, name, std::move(file), kMemoBlock));
           memo->header_ = std::move(header);
           return memo;
         }
       } else {
         os_code = w.os_code != 0 ? w.os_code : 112;
       }
-      // A header that cannot be written is a failed create, reported as such.
+      // A header that cannot be written is a failed create, reported as
+      // such; the file without it is no memo file and goes.
+      platform::erase_file(name);
       file.close();
     }
     error.os_code = os_code;
@@ -128,7 +130,10 @@ std::unique_ptr<MemoFile> MemoFile::open(Services& services, const std::string& 
     return platform::File::open_exclusive(name, os_code);
   });
   if (!file.is_open()) return nullptr;
-  return std::unique_ptr<MemoFile>(new MemoFile(services, name, std::move(file)));
+  int os_code = 0;
+  const std::int64_t size = file.size(os_code);
+  return std::unique_ptr<MemoFile>(
+      new MemoFile(services, name, std::move(file), static_cast<std::uint64_t>(std::max<std::int64_t>(size, 0))));
 }
 
 std::optional<std::uint64_t> MemoFile::store(std::string_view text, int field_width) {
@@ -157,8 +162,11 @@ std::optional<std::uint64_t> MemoFile::store(std::string_view text, int field_wi
   bytes.reserve(text.size() + 2);
   bytes.append(text);
   bytes.append(2, kEndByte);
+  // After a failed write the header as held stays the truth: the next store
+  // begins at the same block again, and the close puts the file right.
   platform::IoResult w = file_.write_at(bytes.data(), bytes.size(), block * kMemoBlock);
   if (w.bytes < bytes.size()) {
+    damaged_ = true;
     raise_error(services_, dbfntx_error(kWriteError, 1011, Allow::Default, name_,
                                         w.os_code != 0 ? w.os_code : 112));
     return std::nullopt;
@@ -168,12 +176,13 @@ std::optional<std::uint64_t> MemoFile::store(std::string_view text, int field_wi
   set_next_free(header, block + text.size() / kMemoBlock + 1);
   w = file_.write_at(header.data(), header.size(), 0);
   if (w.bytes < header.size()) {
-    header_.clear();  // what the file holds now is unknown: read it again next time
+    damaged_ = true;
     raise_error(services_, dbfntx_error(kWriteError, 1011, Allow::Default, name_,
                                         w.os_code != 0 ? w.os_code : 112));
     return std::nullopt;
   }
   header_ = std::move(header);
+  good_end_ = std::max(good_end_, block * kMemoBlock + bytes.size());
   return block;
 }
 
@@ -263,6 +272,11 @@ void MemoFile::finish_rebuild() {
   std::uint64_t size = rb.end();
   std::string header = fresh_header(1);
   set_next_free(header, blocks_for(size));
+  // From here the memo file is being overwritten: should this fail, the
+  // close leaves it as the rebuilt header says.
+  header_ = header;
+  good_end_ = size;
+  damaged_ = true;
 
   auto write_memo = [&](const char* data, std::size_t n, std::uint64_t offset) {
     platform::IoResult w = file_.write_at(data, n, offset);
@@ -300,7 +314,7 @@ void MemoFile::finish_rebuild() {
   }
   int os_code = file_.truncate(size);
   if (os_code != 0) raise_error(services_, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name_, os_code));
-  header_ = header;
+  damaged_ = false;
   abandon_rebuild();
 }
 
@@ -313,6 +327,11 @@ void MemoFile::abandon_rebuild() {
 
 void MemoFile::close() {
   abandon_rebuild();
+  if (damaged_ && file_.is_open() && header_.size() == kMemoBlock) {
+    file_.truncate(good_end_);
+    file_.write_at(header_.data(), header_.size(), 0);
+    damaged_ = false;
+  }
   file_.close();
 }
 

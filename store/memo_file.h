@@ -67,10 +67,14 @@ class MemoFile {
   // Writes the rebuilt file over the memo file and removes the temporary one.
   void finish_rebuild();
 
+  // Closes the file. After a failed write it first puts the file right: the
+  // header block as last known is written back in place and the file is cut
+  // where the last complete store or rebuild left it, so the next free block
+  // lies at or past the end and no partly written text remains.
   void close();
 
  private:
-  MemoFile(Services& services, std::string name, platform::File file);
+  MemoFile(Services& services, std::string name, platform::File file, std::uint64_t end);
   template <typename Sink>
   std::uint64_t scan_text(std::uint64_t block, Sink&& sink);
   void abandon_rebuild();
@@ -80,6 +84,10 @@ class MemoFile {
   platform::File file_;
   // The header block as last read or written; empty until the first store.
   std::string header_;
+  // Where the file ends after the last complete store or rebuild, and
+  // whether a write failed since (the file may hold more, or a torn header).
+  std::uint64_t good_end_ = 0;
+  bool damaged_ = false;
 
   struct Rebuild;
   std::unique_ptr<Rebuild> rebuild_;

@@ -73,6 +73,10 @@ struct TableFile::Impl {
   bool loaded = false;
   bool pending = false;
   bool header_rewrite = false;
+  // Records 1..on_disk are whole in the file. Below the count only after a
+  // failed write: the header then tells this number, not the count, and no
+  // later write may leave a hole behind it.
+  std::uint32_t on_disk = 0;
   std::string buffer;
   std::string blank;
 
@@ -114,14 +118,20 @@ struct TableFile::Impl {
   // --- record bytes --------------------------------------------------------
 
   // Writes the gathered records. Quiet: no error raised (the destructor).
+  // Records that would lie behind records a failed write never stored are
+  // dropped: the file keeps no hole, and its header will count only the
+  // records in front of the gap.
   void flush(bool quiet = false) {
     if (out_count == 0) return;
-    std::size_t n = static_cast<std::size_t>(out_count) * record_length;
-    platform::IoResult w = file.write_at(out.data(), n, offset_of(out_first));
+    const std::uint32_t first = out_first;
+    const std::size_t n = static_cast<std::size_t>(out_count) * record_length;
+    out_count = 0;
+    if (first > on_disk + 1) return;
+    platform::IoResult w = file.write_at(out.data(), n, offset_of(first));
+    on_disk = std::max<std::uint32_t>(on_disk, first - 1 + static_cast<std::uint32_t>(w.bytes / record_length));
     if (w.bytes < n && !quiet) {
       raise_error(services, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name, short_write_code(w)));
     }
-    out_count = 0;
   }
 
   // Room in out for k gathered records. It grows as records come (to the
@@ -259,20 +269,30 @@ struct TableFile::Impl {
     return h;
   }
 
-  // End byte after the last record, the file cut there, then the 32 header
-  // bytes. Quiet: no error raised (the destructor).
+  // The end byte after the last whole record, the file cut right after it
+  // (or, when the end byte does not fit, right before it, which also drops a
+  // partly written record), then the 32 header bytes. Whatever failed before,
+  // the header is written: it needs no new space, and it counts only the
+  // records the file holds whole (after a failed write fewer than the count).
+  // Quiet: no error raised (the destructor).
   void write_header(bool quiet = false) {
     flush(quiet);
-    std::uint64_t end = offset_of(count + 1);
+    count = std::min(count, on_disk);
+    on_disk = count;
+    const std::uint64_t end = offset_of(count + 1);
     platform::IoResult w = file.write_at(&kEndOfFile, 1, end);
-    int os_code = w.bytes == 1 ? file.truncate(end + 1) : short_write_code(w);
+    char there = 0;
+    const bool end_byte = w.bytes == 1 || (file.read_at(&there, 1, end).bytes == 1 && there == kEndOfFile);
+    int os_code = file.truncate(end_byte ? end + 1 : end);
+    if (os_code == 0 && w.bytes < 1) os_code = short_write_code(w);
     std::array<unsigned char, kHeaderSize> h = header_bytes();
-    if (os_code == 0) {
-      w = file.write_at(h.data(), h.size(), 0);
-      if (w.bytes < h.size()) os_code = short_write_code(w);
-    }
+    w = file.write_at(h.data(), h.size(), 0);
     header = h;
-    header_rewrite = false;
+    if (w.bytes < h.size()) {
+      os_code = short_write_code(w);  // the mark stays: the last close tries again
+    } else {
+      header_rewrite = false;
+    }
     if (os_code != 0 && !quiet) {
       raise_error(services, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name, os_code));
     }
@@ -490,6 +510,15 @@ std::unique_ptr<TableFile> TableFile::create(Services& services, const std::stri
   });
   if (!file.is_open()) return nullptr;
 
+  // A table file whose header or memo file could not be written is no table:
+  // until the table is complete, leaving this scope removes the file.
+  struct Unfinished {
+    const std::string& name;
+    bool done = false;
+    ~Unfinished() {
+      if (!done) platform::erase_file(name);
+    }
+  } unfinished{name};
   auto impl = std::make_unique<Impl>(services, name, std::move(file));
   for (const FieldSpec& s : specs) {
     Field f;
@@ -538,6 +567,7 @@ std::unique_ptr<TableFile> TableFile::create(Services& services, const std::stri
   impl->go_to(1);
   std::unique_ptr<TableFile> table(new TableFile());
   table->impl_ = std::move(impl);
+  unfinished.done = true;
   return table;
 }
 
@@ -649,6 +679,7 @@ std::unique_ptr<TableFile> TableFile::open(Services& services, const std::string
   }
   std::uint64_t records = (s.file_size - s.header_length) / impl->record_length;
   impl->count = static_cast<std::uint32_t>(std::min<std::uint64_t>(records, kMaxCount));
+  impl->on_disk = impl->count;
   impl->go_to(1);
   std::unique_ptr<TableFile> table(new TableFile());
   table->impl_ = std::move(impl);

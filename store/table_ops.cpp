@@ -22,10 +22,13 @@ bool same_name(std::string_view a, std::string_view b) {
 
 // The name frame of a per-record condition or step: "(b)" + routine, at the
 // line of the statement that handed it over (the innermost routine's line).
+// The keyboard check of each record runs inside that frame, so a cancel
+// there shows the block being evaluated.
 class BlockFrames {
  public:
-  BlockFrames(CallFrames& frames, const std::string& routine)
-      : frames_(frames), name_("(b)" + routine) {
+  BlockFrames(Services& services, const std::string& routine)
+      : frames_(services.frames), keyboard_(services.keyboard), name_("(b)" + routine) {
+    const CallFrames& frames = services.frames;
     for (auto it = frames.frames().rbegin(); it != frames.frames().rend(); ++it) {
       if (it->program_routine) {
         line_ = it->line;
@@ -33,21 +36,20 @@ class BlockFrames {
       }
     }
   }
-  bool condition(const Condition& c) {
-    if (!c) return true;
+  // One record: the keyboard check, the condition and, when it holds, the
+  // step. True when the condition held (an empty one always does).
+  bool record(const Condition& c, const Step& s) {
     FrameGuard frame(frames_, name_, true);
     frames_.line(line_);
-    return c();
-  }
-  void step(const Step& s) {
-    if (!s) return;
-    FrameGuard frame(frames_, name_, true);
-    frames_.line(line_);
-    s();
+    keyboard_.check();
+    if (c && !c()) return false;
+    if (s) s();
+    return true;
   }
 
  private:
   CallFrames& frames_;
+  KeyboardCheck& keyboard_;
   std::string name_;
   int line_ = 0;
 };
@@ -204,11 +206,10 @@ void evaluate(WorkAreas& areas, const std::string& routine, const Step& step,
   FrameGuard frame(services.frames, "DBEVAL");
   if (!areas.require_table("DBEVAL")) return;
   WorkArea& here = areas.current();
-  BlockFrames block(services.frames, routine);
+  BlockFrames block(services, routine);
   here.go_top();
   while (here.in_use() && !here.table()->on_phantom()) {
-    services.keyboard.check();
-    if (block.condition(condition)) block.step(step);
+    block.record(condition, step);
     if (!here.in_use()) break;
     here.skip(1);
   }
@@ -219,12 +220,11 @@ bool locate(WorkAreas& areas, const std::string& routine, const Condition& condi
   FrameGuard frame(services.frames, "__DBLOCATE");
   if (!areas.require_table("__DBLOCATE", 35)) return false;
   WorkArea& here = areas.current();
-  BlockFrames block(services.frames, routine);
+  BlockFrames block(services, routine);
   here.go_top();
   here.set_found(false);
   while (here.in_use() && !here.table()->on_phantom()) {
-    services.keyboard.check();
-    if (block.condition(condition)) {
+    if (block.record(condition, {})) {
       if (!here.in_use()) return false;
       here.set_found(true);
       return true;

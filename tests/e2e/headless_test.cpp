@@ -22,10 +22,12 @@ TEST(Headless, AnswerNEndsWithoutTouchingTheFolder) {
   EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 
+// The script ended while the program waited for a key: exit code 2 tells the
+// script that the run did not finish.
 TEST(Headless, EndOfInputAtTheRetryPromptCancels) {
   TempDir folder;
   HeadlessRun r = run_headless(folder.path(), "x");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "\r\nCancelled at: MAIN (37) in zolm\r\n");
   EXPECT_TRUE(fs::is_empty(folder.path()));
@@ -34,18 +36,20 @@ TEST(Headless, EndOfInputAtTheRetryPromptCancels) {
 TEST(Headless, EndOfInputAtTheKeyWaitCancels) {
   TempDir folder;
   HeadlessRun r = run_headless(folder.path(), "");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.err, "\r\nCancelled at: MAIN (28) in zolm\r\n");
 }
 
 TEST(Headless, KeysAreDecodedAsOnTheTerminal) {
   TempDir folder;
   // F1 ends the key wait; at the prompt: Up re-enters, Right is ignored, "y"
-  // answers, then a lone Esc keeps "y", then an Alt+C cancels.
+  // answers, then a lone Esc keeps "y", then the script ends (exit code 2).
+  // Typed Alt+C cancels with exit code 0.
   HeadlessRun r = run_headless(folder.path(), "\x1bOP\x1b[A\x1b[Cy\x1b");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.err, "\r\nCancelled at: MAIN (37) in zolm\r\n");
   r = run_headless(folder.path(), "\r\x1b" "c");
+  EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err, "\r\nCancelled at: MAIN (37) in zolm\r\n");
   r = run_headless(folder.path(), "\ryN");
   EXPECT_EQ(r.err, "");
@@ -62,8 +66,23 @@ TEST(Headless, TermSignalWhileWaitingCancels) {
   int rc = shell_status("cd " + quoted(folder.path().string()) + "; mkfifo " + quoted(fifo) + "; " +
                         quoted(ZOLM_BINARY) + " < " + quoted(fifo) + " 2> " + quoted(err) + " & exec 3> " +
                         quoted(fifo) + "; printf x >&3; sleep 0.5; kill -TERM $!; wait $!");
-  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(rc, 143);  // 128 + SIGTERM
   EXPECT_EQ(read_file(err), "\r\nCancelled at: MAIN (37) in zolm\r\n");
+}
+
+// A "data.txt" that is a FIFO would block the open for ever: it gets the
+// normaliser's open error at once, and the run ends like any other error.
+TEST(Headless, ADataTxtThatIsAFifoGivesTheOpenErrorWithoutHanging) {
+  TempDir folder;
+  ASSERT_EQ(shell_status("mkfifo " + quoted((folder.path() / "data.txt").string())), 0);
+  const std::string error = "\r\nError TERM/2021  Open error: data.txt (DOS Error 5)";
+  HeadlessRun r = run_headless(folder.path(), " q");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err.rfind(error + "\r\nCalled from FOPEN(0)  \r\nCalled from MAIN(", 0), 0u) << r.err;
+  r = run_headless(folder.path(), " ");  // the keys run out while the box waits
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err.rfind(error + "\r\nCancelled at: FOPEN (0)\r\nMAIN (", 0), 0u) << r.err;
+  EXPECT_FALSE(fs::exists(folder.path() / "data2.txt"));
 }
 
 TEST(Headless, ArgumentsHaveNoEffect) {

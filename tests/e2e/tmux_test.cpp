@@ -188,9 +188,9 @@ class Terminal : public ::testing::Test {
     ASSERT_TRUE(wait_for([&] { return row_text(term_.screen(), 24).rfind("Any key >", 0) == 0; }))
         << "help page not shown";
   }
-  void expect_clean_end(const std::string& err) {
+  void expect_clean_end(const std::string& err, int exit_code = 0) {
     ASSERT_TRUE(wait_for([&] { return ended(); })) << "zolm did not end";
-    EXPECT_EQ(read_file(io_.path() / "rc"), "0\n");
+    EXPECT_EQ(read_file(io_.path() / "rc"), std::to_string(exit_code) + "\n");
     EXPECT_EQ(read_file(io_.path() / "err"), err);
     EXPECT_EQ(read_file(io_.path() / "before"), read_file(io_.path() / "after"));
     EXPECT_FALSE(read_file(io_.path() / "before").empty());
@@ -251,7 +251,7 @@ TEST_F(Terminal, HangupAtTheRetryPromptCancels) {
   std::string pid = read_file(io_.path() / "pid");
   ASSERT_FALSE(pid.empty());
   shell_status("kill -HUP " + pid);
-  expect_clean_end("\r\nCancelled at: MAIN (37) in zolm\r\n");
+  expect_clean_end("\r\nCancelled at: MAIN (37) in zolm\r\n", 129);  // 128 + SIGHUP
 }
 
 TEST_F(Terminal, CtrlCIsAKeyAndEscAndArrowsReachTheForm) {

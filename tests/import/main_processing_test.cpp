@@ -33,7 +33,7 @@ class WatchingConsole final : public platform::ConsoleBackend {
   void flush() override {}
   platform::InputEvent read_input(int timeout_ms) override { return inner.read_input(timeout_ms); }
   bool input_ended() const override { return inner.input_ended(); }
-  bool take_break() override { return inner.take_break(); }
+  int take_break() override { return inner.take_break(); }
   void release() override {}
 
  private:

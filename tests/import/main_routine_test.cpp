@@ -171,7 +171,7 @@ class CreatingConsole final : public platform::ConsoleBackend {
     return e;
   }
   bool input_ended() const override { return inner.input_ended(); }
-  bool take_break() override { return inner.take_break(); }
+  int take_break() override { return inner.take_break(); }
   void release() override {}
 };
 

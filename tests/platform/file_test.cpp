@@ -5,7 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/write_faults.h"
 #include "support/temp_dir.h"
+#include "support/write_fault.h"
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zolm::platform {
 namespace {
@@ -61,6 +71,106 @@ TEST(File, CreateReplacesAndPositionedIoWorks) {
   EXPECT_TRUE(file_exists("t.txt"));
   EXPECT_EQ(erase_file("t.txt"), 0);
   EXPECT_EQ(erase_file("t.txt"), 2);
+}
+
+// Runs body in a child process; its result, or -1 when it has not ended
+// within the time (the child is then killed).
+template <typename Body>
+int in_child_within(std::chrono::milliseconds limit, Body body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(body());
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A FIFO without a writer would block a reading open for ever: every open
+// refuses what is not a regular file at once, with code 5.
+TEST(File, NoOpenWaitsForAFifo) {
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo("data.txt", 0644), 0);
+  const std::chrono::milliseconds limit(5000);
+  EXPECT_EQ(in_child_within(limit, [] {
+              int code = 0;
+              return File::open_shared_read("data.txt", code).is_open() ? 100 : code;
+            }),
+            5);
+  EXPECT_EQ(in_child_within(limit, [] {
+              int code = 0;
+              return File::open_read_unlocked("data.txt", code).is_open() ? 100 : code;
+            }),
+            5);
+  EXPECT_EQ(in_child_within(limit, [] {
+              int code = 0;
+              return File::open_exclusive("data.txt", code).is_open() ? 100 : code;
+            }),
+            5);
+  EXPECT_EQ(in_child_within(limit, [] {
+              int code = 0;
+              return File::create_exclusive("data.txt", code).is_open() ? 100 : code;
+            }),
+            5);
+  EXPECT_TRUE(file_exists("data.txt"));  // FILE still sees it: the open refuses it
+}
+
+TEST(File, ADeviceIsRefusedWithCode5) {
+  int code = 0;
+  EXPECT_FALSE(File::open_read_unlocked("/dev/null", code).is_open());
+  EXPECT_EQ(code, 5);
+}
+
+// The write-fault seam: the k-th write (to one file, when named) fails with
+// the full disk's code, whole or after half of its bytes; a full disk lets
+// only writes within a file's size through.
+TEST(WriteFaults, OnceFailsTheKthWriteOnly) {
+  test::TempDir dir;
+  int code = 0;
+  File a = File::create_exclusive("a", code);
+  File b = File::create_exclusive("b", code);
+  {
+    test::ArmedWriteFault fault(WriteFault{2, "a", WriteFault::Mode::Once, true});
+    EXPECT_EQ(a.write_at("1234", 4, 0).os_code, 0);
+    EXPECT_EQ(b.write_at("xy", 2, 0).os_code, 0);  // not counted: another file
+    IoResult second = a.write_at("5678", 4, 4);
+    EXPECT_EQ(second.os_code, 112);
+    EXPECT_EQ(second.bytes, 2u);
+    EXPECT_TRUE(fault.struck());
+    EXPECT_EQ(a.write_at("9", 1, 6).os_code, 0);
+  }
+  EXPECT_EQ(test::read_file("a"), "1234569");
+}
+
+TEST(WriteFaults, AFullDiskTakesOnlyWhatFitsWithinTheFile) {
+  test::TempDir dir;
+  int code = 0;
+  File a = File::create_exclusive("a", code);
+  ASSERT_EQ(a.write_at("abcdef", 6, 0).os_code, 0);
+  test::ArmedWriteFault fault(test::full_disk());
+  EXPECT_EQ(a.write_at("XY", 2, 1).os_code, 0);  // in place
+  IoResult grow = a.write_at("1234", 4, 4);
+  EXPECT_EQ(grow.os_code, 112);
+  EXPECT_EQ(grow.bytes, 2u);
+  EXPECT_EQ(test::read_file("a"), "aXYd12");
+}
+
+TEST(WriteFaults, TheLogNamesTheFileOfEachWrite) {
+  test::TempDir dir;
+  int code = 0;
+  File a = File::create_exclusive("a", code);
+  File b = File::create_exclusive("b", code);
+  write_faults::start_log();
+  a.write_at("1", 1, 0);
+  b.write_at("2", 1, 0);
+  a.write_at("3", 1, 1);
+  EXPECT_EQ(write_faults::take_log(), (std::vector<std::string>{"a", "b", "a"}));
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // A cancel ends the run where it stands: nothing more is written to the screen.
+// Whatever the cancel, while an error's box waits the error's line goes to
+// standard error before the cancel's lines, and the exit code is 1.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,9 +36,10 @@ TEST_P(CancelAtTheErrorBox, LeavesTheBoxOnTheScreen) {
     ctx.errors->raise(error);
     ADD_FAILURE() << "the cancel did not end the run";
   } catch (const RunStop& s) {
-    EXPECT_EQ(s.exit_code, 0);
+    EXPECT_EQ(s.exit_code, 1);
   }
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\r\nCancelled at: ");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "\r\nError DBFNTX/1011  Write error: abcdefghij.dbt\r\nCancelled at: ");
   EXPECT_EQ(console->shown(10, 13), (Cell{0xDA, 0x4F}));
   EXPECT_EQ(console->shown(14, 66), (Cell{0xD9, 0x4F}));
   EXPECT_EQ(console->shown(10, 12), (Cell{'#', 0x07}));
@@ -46,7 +49,7 @@ TEST_P(CancelAtTheErrorBox, LeavesTheBoxOnTheScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, CancelAtTheErrorBox,
     ::testing::Values(CancelCase{"AltC", [](MemoryConsole& c) { c.push_key(keys::alt_c); }},
-                      CancelCase{"Break", [](MemoryConsole& c) { c.push_break(); }},
+                      CancelCase{"Break", [](MemoryConsole& c) { c.push_break(SIGTERM); }},
                       CancelCase{"AfterMovingTheButton",
                                  [](MemoryConsole& c) {
                                    c.push_key(keys::tab);

@@ -109,7 +109,7 @@ TEST(ErrorReportOnScreen, TheRunsHandlerAnswersKeysAndClicks) {
   }
 }
 
-TEST(ErrorReportOnScreen, ACancelKeyInTheBoxStopsWithCodeZeroAndLeavesTheBox) {
+TEST(ErrorReportOnScreen, ACancelKeyInTheBoxWritesTheErrorFirstStopsWithCodeOneAndLeavesTheBox) {
   TestRun run;
   const std::string row11 = run.ctx->screen.row_text(11);
   run.console->push_key(keys::tab);
@@ -120,9 +120,10 @@ TEST(ErrorReportOnScreen, ACancelKeyInTheBoxStopsWithCodeZeroAndLeavesTheBox) {
     run.ctx->errors->raise(error);
     ADD_FAILURE() << "the cancel returned";
   } catch (const RunStop& stop) {
-    EXPECT_EQ(stop.exit_code, 0);
+    EXPECT_EQ(stop.exit_code, 1);
   }
-  EXPECT_EQ(testing::internal::GetCapturedStderr().substr(0, 16), "\r\nCancelled at: ");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "\r\nError TERM/2013  Create error: wc10.vec (DOS Error 5)\r\nCancelled at: ");
   // Nothing is written after the cancel: the box stays as the last screen.
   EXPECT_NE(run.ctx->screen.row_text(11), row11);
   EXPECT_EQ(run.console->shown(11, 0), (Cell{'#', 0x07}));

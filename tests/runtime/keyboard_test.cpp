@@ -86,6 +86,7 @@ TEST(Keyboard, CtrlCIsAKeyNotACancel) {
 struct CancelCase {
   const char* name;
   void (*script)(MemoryConsole&);
+  int exit_code;  // typed 0, a break signal 128 + its number, end of input 2
 };
 
 class KeyboardCancel : public ::testing::TestWithParam<CancelCase> {};
@@ -102,7 +103,7 @@ TEST_P(KeyboardCancel, WritesTheTraceAndStops) {
     f.keyboard.read_key(KeyFilter::Keys, true);
   } catch (const RunStop& s) {
     stopped = true;
-    EXPECT_EQ(s.exit_code, 0);
+    EXPECT_EQ(s.exit_code, GetParam().exit_code);
   }
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(stopped);
@@ -111,14 +112,17 @@ TEST_P(KeyboardCancel, WritesTheTraceAndStops) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyboardCancel,
-    ::testing::Values(CancelCase{"AltC", [](MemoryConsole& c) { c.push_key(keys::alt_c); }},
-                      CancelCase{"Break", [](MemoryConsole& c) { c.push_break(); }},
-                      CancelCase{"EndOfInput", [](MemoryConsole&) {}},
+    ::testing::Values(CancelCase{"AltC", [](MemoryConsole& c) { c.push_key(keys::alt_c); }, 0},
+                      CancelCase{"HangUp", [](MemoryConsole& c) { c.push_break(SIGHUP); }, 129},
+                      CancelCase{"Interrupt", [](MemoryConsole& c) { c.push_break(SIGINT); }, 130},
+                      CancelCase{"Terminate", [](MemoryConsole& c) { c.push_break(SIGTERM); }, 143},
+                      CancelCase{"EndOfInput", [](MemoryConsole&) {}, 2},
                       CancelCase{"AltCBehindQueuedMouse",
                                  [](MemoryConsole& c) {
                                    c.push_mouse(keys::mouse_move, 1, 1);
                                    c.push_key(keys::alt_c);
-                                 }}),
+                                 },
+                                 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Keyboard, CheckCancelsOnBreakButNotOnEndOfInput) {

@@ -405,8 +405,8 @@ TEST(MemoFileErrors, AnUncreatableMemoFileRaisesTheMemoCreateError) {
   EXPECT_EQ(e.file_name, "core.dbt");
   EXPECT_TRUE(e.can_retry);
   EXPECT_FALSE(e.can_default);
-  // The table file, already written, stays.
-  EXPECT_TRUE(platform::file_exists("core.dbf"));
+  // A table file whose memo file cannot be made is no table: it goes too.
+  EXPECT_FALSE(platform::file_exists("core.dbf"));
 }
 
 }  // namespace

@@ -172,6 +172,43 @@ TEST_F(TableOps, EvaluationRunsInsideABlockFrameNamedAfterItsRoutine) {
   EXPECT_EQ(ts.frames.frames().size(), 1u);
 }
 
+// A keyboard check that notes the frames active at each check: what a
+// cancel there would print.
+class FramesAtCheck final : public KeyboardCheck {
+ public:
+  explicit FramesAtCheck(const CallFrames& frames) : frames_(frames) {}
+  void check() override {
+    std::vector<std::string> names;
+    for (const CallFrame& f : frames_.frames()) names.push_back(f.name + "(" + std::to_string(f.line) + ")");
+    seen.push_back(names);
+  }
+  std::vector<std::vector<std::string>> seen;
+
+ private:
+  const CallFrames& frames_;
+};
+
+// The check of each record runs while its condition or step is evaluated,
+// so a cancel there shows "(b)MAIN" above the operation.
+TEST_F(TableOps, TheKeyboardCheckOfEachRecordRunsInsideTheBlockFrame) {
+  make_table("t", 2);
+  areas.close_all();
+  FramesAtCheck check(ts.frames);
+  Services services{ts.errors, ts.frames, check};
+  store::WorkAreas here(services);
+  ASSERT_TRUE(here.use("t"));
+  FrameGuard routine(ts.frames, "MAIN", true);
+  ts.frames.line(53);
+  store::evaluate(here, "MAIN", [] {});
+  const std::vector<std::string> evaluating{"MAIN(53)", "DBEVAL(0)", "(b)MAIN(53)"};
+  EXPECT_EQ(check.seen, (std::vector<std::vector<std::string>>{evaluating, evaluating}));
+  check.seen.clear();
+  ts.frames.line(64);
+  store::locate(here, "MAIN", [] { return false; });
+  const std::vector<std::string> locating{"MAIN(64)", "__DBLOCATE(0)", "(b)MAIN(64)"};
+  EXPECT_EQ(check.seen, (std::vector<std::vector<std::string>>{locating, locating}));
+}
+
 TEST_F(TableOps, EvaluateFollowsTheControllingOrder) {
   make_table("t", 3);
   const char* keys[] = {"c", "a", "b"};
