@@ -113,7 +113,7 @@ class FormWatchingConsole final : public platform::ConsoleBackend {
     return inner.read_input(timeout_ms);
   }
   bool input_ended() const override { return inner.input_ended(); }
-  bool take_break() override { return inner.take_break(); }
+  int take_break() override { return inner.take_break(); }
   void release() override {}
 
  private:

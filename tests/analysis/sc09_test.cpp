@@ -121,7 +121,7 @@ TEST(Sc09, ACancelAtTheFormLeavesEveryYearWithoutQuantiles) {
     SC09(*s.run->ctx);
     ADD_FAILURE() << "the end of the input did not cancel";
   } catch (const RunStop& stop) {
-    EXPECT_EQ(stop.exit_code, 0);
+    EXPECT_EQ(stop.exit_code, 2);  // the input ended while a key was awaited
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\r\nCancelled at: SC09 (166) in zolm\r\n");
   s.run->ctx->areas.close_all_at_stop();
