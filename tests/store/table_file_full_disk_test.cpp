@@ -23,11 +23,12 @@ using test::read_file;
 constexpr std::size_t kAuHeader = 130;
 constexpr std::size_t kAuRecord = 93;
 
+// Record i as the tests write it: NR "n" and i, AUNR i (modulo 10000, to fit).
 std::string au_record(int i) {
   std::string r = " n" + std::to_string(i);
   r.resize(1 + 8, ' ');
   r += std::string(80, ' ');
-  std::string num = std::to_string(i);
+  std::string num = std::to_string(i % 10000);
   r += std::string(4 - num.size(), ' ') + num;
   return r;
 }
@@ -78,34 +79,37 @@ TEST(TableFileFullDisk, TheHeaderCountsTheWholeRecordsOnDiskAndAPartialRecordIsC
   }
 }
 
-// The gathered records fail as a whole, then the next record's write would
-// succeed: it must not land behind a hole, and the header keeps the count of
-// the records in front of the gap.
+// The gathered records fail as a whole, then the next write would succeed:
+// no record may land behind the hole, and the header keeps the count of the
+// records in front of it (those of the first gathered write).
 TEST(TableFileFullDisk, NoRecordIsWrittenBehindRecordsThatFailed) {
   test::TempDir dir;
   test::TestServices s;
   auto table = TableFile::create(s.services, "au", test::au_fields());
   ASSERT_TRUE(table);
-  const std::size_t per_write = 128 * 1024 / kAuRecord;  // records gathered per write
+  const int total = 60000;  // several gathered writes, whatever their size
   {
     test::ArmedWriteFault fault(platform::WriteFault{2, "au.dbf", platform::WriteFault::Mode::Once, false});
     EXPECT_THROW(
         {
-          for (int i = 1; i <= static_cast<int>(3 * per_write); ++i) {
+          for (int i = 1; i <= total; ++i) {
             table->append_blank();
             table->write_field(1, Value::of_text("n" + std::to_string(i)));
-            table->write_field(3, Value::of_whole(i));
+            table->write_field(3, Value::of_whole(i % 10000));
           }
         },
         RunStop);
     EXPECT_TRUE(fault.struck());
     table.reset();  // the quiet close: the writes succeed again
   }
-  // The first gathered records reached the file, the second ones did not.
   const std::string bytes = read_file("au.dbf");
-  EXPECT_EQ(le32_at(bytes, 4), static_cast<std::uint32_t>(per_write));
-  ASSERT_EQ(bytes.size(), kAuHeader + per_write * kAuRecord + 1);
-  EXPECT_EQ(bytes.substr(kAuHeader + (per_write - 1) * kAuRecord, kAuRecord), au_record(static_cast<int>(per_write)));
+  const std::uint32_t count = le32_at(bytes, 4);
+  ASSERT_GT(count, 0u);
+  ASSERT_LT(count, static_cast<std::uint32_t>(total) / 2);
+  ASSERT_EQ(bytes.size(), kAuHeader + count * kAuRecord + 1);
+  for (std::uint32_t i = 1; i <= count; ++i) {
+    ASSERT_EQ(bytes.substr(kAuHeader + (i - 1) * kAuRecord, kAuRecord), au_record(static_cast<int>(i))) << i;
+  }
   EXPECT_EQ(bytes.back(), '\x1A');
 }
 
