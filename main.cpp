@@ -2,6 +2,7 @@
 #include "import/main_routine.h"
 #include "platform/break_signal.h"
 #include "platform/console_backend.h"
+#include "runtime/keyboard.h"
 #include "runtime/run_context.h"
 #include "runtime/stop.h"
 
@@ -12,5 +13,9 @@ int main() {
   // Start: the console taken over as the screen; the settings and GETLIST
   // start as RunContext builds them; then the error report becomes the handler.
   RunContext ctx(platform::open_console());
-  return run_to_stop(ctx, main_routine);
+  const int exit_code = run_to_stop(ctx, main_routine);
+  // Everything is closed: a break signal now ends the process at once, and
+  // one that came since the stop still tells.
+  const int late_signal = platform::end_break_handling();
+  return exit_code == 0 && late_signal != 0 ? exit_code_of_break(late_signal) : exit_code;
 }

@@ -43,4 +43,9 @@ int take_break_flag() { return g_break.exchange(0); }
 
 bool break_flag_set() { return g_break.load() != 0; }
 
+int end_break_handling() {
+  for (int signal_number : {SIGHUP, SIGTERM, SIGINT}) ::signal(signal_number, SIG_DFL);
+  return take_break_flag();
+}
+
 }  // namespace zolm::platform

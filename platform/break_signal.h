@@ -18,5 +18,9 @@ void raise_break_flag(int signal_number = SIGHUP);
 int take_break_flag();
 // Whether the flag is set, leaving it set (for loops that retry after EINTR).
 bool break_flag_set();
+// Once the stop has run: SIGHUP, SIGTERM and SIGINT end the process at once
+// from here on. Gives the signal that set the flag since it was last read,
+// 0 when none did.
+int end_break_handling();
 
 }  // namespace zolm::platform

@@ -4,6 +4,7 @@
 // exit code 1 and the error on standard error, and every table left is true.
 #include <csignal>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include <fcntl.h>
@@ -13,9 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include "bench/export_generator.h"
+
 #include "support/headless_run.h"
 #include "support/shell.h"
-#include "support/synthetic_export.h"
 #include "support/table_consistency.h"
 #include "support/temp_dir.h"
 
@@ -51,6 +53,14 @@ int run_with_file_size_limit(const fs::path& folder, const std::string& keys, rl
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// A made-up export of about 700 KB: its copy "data2.txt" fits within the
+// limits below, the line table does not.
+std::string export_text() {
+  std::ostringstream out;
+  bench::write_export(out, bench::ExportOptions{100});
+  return out.str();
+}
+
 constexpr const char* kWriteError = "\r\nError DBFNTX/1011  Write error: data.dbf (DOS Error 112)";
 
 // Quit: the message and the chain; a cancel in the box (the keys have run
@@ -78,7 +88,7 @@ TEST(FullDiskRun, AFileSizeLimitFailsTheWriteAndEveryTableStaysTrue) {
     SCOPED_TRACE(c.keys);
     TempDir folder;
     TempDir io;
-    write_file(folder.path() / "data.txt", synthetic_export(300));
+    write_file(folder.path() / "data.txt", export_text());
     const int code = run_with_file_size_limit(folder.path(), c.keys, 1 << 20, io.path() / "err");
     EXPECT_EQ(code, 1);  // not 153: SIGXFSZ would have killed it
     expect_error_text(read_file(io.path() / "err"), c.quit);
@@ -115,7 +125,7 @@ TEST(FullDiskRun, ASmallTmpfsFillsUpAndEveryTableStaysTrue) {
     SmallTmpfs tmpfs(disk, "1m");
     if (!tmpfs.mounted()) GTEST_SKIP() << "no tmpfs may be mounted here; the file-size limit test covers the full disk";
     // The export lies outside the small disk: only what the run writes fills it.
-    write_file(outside.path() / "export.txt", synthetic_export(300));
+    write_file(outside.path() / "export.txt", export_text());
     fs::create_symlink(outside.path() / "export.txt", disk / "data.txt");
     const HeadlessRun r = run_headless(disk, c.keys);
     EXPECT_EQ(r.exit_code, 1);

@@ -1,0 +1,96 @@
+// SIGTERM at a spread of moments of a whole run: each time the program ends
+// with exit code 143 (128 + SIGTERM) and every table and memo file it leaves
+// is true.
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "bench/export_generator.h"
+#include "support/table_consistency.h"
+#include "support/temp_dir.h"
+
+namespace zolm::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kMoments = 12;
+
+// Starts zolm in folder with the keys of a whole run as standard input and
+// standard error into err.
+pid_t start_run(const fs::path& folder, const fs::path& keys, const fs::path& err) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(folder.c_str()) != 0) ::_exit(120);
+    const int in_fd = ::open(keys.c_str(), O_RDONLY);
+    const int out_fd = ::open("/dev/null", O_WRONLY);
+    const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(in_fd, 0);
+    ::dup2(out_fd, 1);
+    ::dup2(err_fd, 2);
+    ::execl(ZOLM_BINARY, ZOLM_BINARY, static_cast<char*>(nullptr));
+    ::_exit(121);
+  }
+  return pid;
+}
+
+int exit_code_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+TEST(SigtermRun, StopsWithCode143AndLeavesTrueTablesAtEveryMoment) {
+  TempDir scratch;
+  std::ostringstream text;
+  bench::write_export(text, bench::ExportOptions{200});
+  const std::string input = text.str();
+  const fs::path keys = scratch.path() / "keys";
+  write_file(keys, " \r\r");  // the help page, then the year window's two fields
+
+  // How long a whole run takes here.
+  const fs::path whole = scratch.path() / "whole";
+  fs::create_directory(whole);
+  write_file(whole / "data.txt", input);
+  const auto start = Clock::now();
+  int status = 0;
+  ::waitpid(start_run(whole, keys, scratch.path() / "whole.err"), &status, 0);
+  const auto duration = Clock::now() - start;
+  ASSERT_EQ(exit_code_of(status), 0) << read_file(scratch.path() / "whole.err");
+
+  std::vector<fs::path> folders;
+  int stopped = 0;
+  for (int i = 1; i <= kMoments; ++i) {
+    const fs::path folder = scratch.path() / ("moment-" + std::to_string(i));
+    const fs::path err = scratch.path() / ("moment-" + std::to_string(i) + ".err");
+    fs::create_directory(folder);
+    write_file(folder / "data.txt", input);
+    const pid_t pid = start_run(folder, keys, err);
+    std::this_thread::sleep_for(duration * i / (kMoments + 2));
+    if (::waitpid(pid, &status, WNOHANG) == pid) continue;  // already done: no moment of this run
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, &status, 0);
+    ++stopped;
+    folders.push_back(folder);
+    SCOPED_TRACE("moment " + std::to_string(i));
+    EXPECT_EQ(exit_code_of(status), 143);
+    const std::string text_err = read_file(err);
+    // The cancel's lines when a keyboard check took the signal; nothing when
+    // it came after the last one.
+    if (!text_err.empty()) {
+      EXPECT_EQ(text_err.rfind("\r\nCancelled at: ", 0), 0u) << text_err;
+    }
+  }
+  EXPECT_GE(stopped, kMoments / 2) << "too few runs were still going when their signal came";
+  EXPECT_EQ(table_faults(folders), "");
+}
+
+}  // namespace
+}  // namespace zolm::test
