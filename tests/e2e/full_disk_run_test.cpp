@@ -7,10 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -31,26 +29,15 @@ namespace fs = std::filesystem;
 // error goes to err. The exit code, 128 + the signal when it was killed.
 int run_with_file_size_limit(const fs::path& folder, const std::string& keys, rlim_t limit, const fs::path& err) {
   TempDir io;
-  const fs::path in = io.path() / "in";
-  write_file(in, keys);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
+  write_file(io.path() / "in", keys);
+  const pid_t pid = start_headless(folder, io.path() / "in", err, [limit] {
     ::signal(SIGXFSZ, SIG_DFL);
     rlimit rl{limit, limit};
     ::setrlimit(RLIMIT_FSIZE, &rl);
-    if (::chdir(folder.c_str()) != 0) ::_exit(120);
-    const int in_fd = ::open(in.c_str(), O_RDONLY);
-    const int out_fd = ::open("/dev/null", O_WRONLY);
-    const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(in_fd, 0);
-    ::dup2(out_fd, 1);
-    ::dup2(err_fd, 2);
-    ::execl(ZOLM_BINARY, ZOLM_BINARY, static_cast<char*>(nullptr));
-    ::_exit(121);
-  }
+  });
   int status = 0;
   ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return exit_code_of(status);
 }
 
 // A made-up export of about 700 KB: its copy "data2.txt" fits within the

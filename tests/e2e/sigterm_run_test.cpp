@@ -9,13 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "bench/export_generator.h"
+#include "support/headless_run.h"
 #include "support/table_consistency.h"
 #include "support/temp_dir.h"
 
@@ -26,26 +25,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMoments = 12;
-
-// Starts zolm in folder with the keys of a whole run as standard input and
-// standard error into err.
-pid_t start_run(const fs::path& folder, const fs::path& keys, const fs::path& err) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(folder.c_str()) != 0) ::_exit(120);
-    const int in_fd = ::open(keys.c_str(), O_RDONLY);
-    const int out_fd = ::open("/dev/null", O_WRONLY);
-    const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(in_fd, 0);
-    ::dup2(out_fd, 1);
-    ::dup2(err_fd, 2);
-    ::execl(ZOLM_BINARY, ZOLM_BINARY, static_cast<char*>(nullptr));
-    ::_exit(121);
-  }
-  return pid;
-}
-
-int exit_code_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
 TEST(SigtermRun, StopsWithCode143AndLeavesTrueTablesAtEveryMoment) {
   TempDir scratch;
@@ -61,7 +40,7 @@ TEST(SigtermRun, StopsWithCode143AndLeavesTrueTablesAtEveryMoment) {
   write_file(whole / "data.txt", input);
   const auto start = Clock::now();
   int status = 0;
-  ::waitpid(start_run(whole, keys, scratch.path() / "whole.err"), &status, 0);
+  ::waitpid(start_headless(whole, keys, scratch.path() / "whole.err"), &status, 0);
   const auto duration = Clock::now() - start;
   ASSERT_EQ(exit_code_of(status), 0) << read_file(scratch.path() / "whole.err");
 
@@ -72,7 +51,7 @@ TEST(SigtermRun, StopsWithCode143AndLeavesTrueTablesAtEveryMoment) {
     const fs::path err = scratch.path() / ("moment-" + std::to_string(i) + ".err");
     fs::create_directory(folder);
     write_file(folder / "data.txt", input);
-    const pid_t pid = start_run(folder, keys, err);
+    const pid_t pid = start_headless(folder, keys, err);
     std::this_thread::sleep_for(duration * i / (kMoments + 2));
     if (::waitpid(pid, &status, WNOHANG) == pid) continue;  // already done: no moment of this run
     ::kill(pid, SIGTERM);
