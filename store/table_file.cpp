@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <list>
+#include <unordered_map>
 
 #include "core/number_text.h"
 #include "platform/clock.h"
@@ -24,6 +26,10 @@ constexpr std::size_t kDescriptorSize = 32;
 // committed records gather up to this many bytes before one write.
 constexpr std::size_t kBufferBytes = 1024 * 1024;
 constexpr std::uint32_t kScanStep = 8;
+// Records read out of order are read and kept in blocks of this size, up to
+// the cache's size per table.
+constexpr std::size_t kBlockBytes = 4 * 1024;
+constexpr std::size_t kBlockCacheBytes = 32 * 1024 * 1024;
 constexpr std::uint32_t kMaxCount = std::numeric_limits<std::uint32_t>::max() - 1;
 
 std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
@@ -89,6 +95,18 @@ struct TableFile::Impl {
   std::uint32_t ahead = 0;       // records a forward read fetches; 0: the buffer's worth
   std::uint32_t last_read = 0;
 
+  // Records read out of order (an order's sequence, a go to back), kept in
+  // aligned blocks of block_records() records for the next visit, the least
+  // recently used dropped beyond kBlockCacheBytes; kept equal to every later
+  // commit of them.
+  struct Block {
+    std::string bytes;
+    std::uint32_t count = 0;  // records read into it
+    std::list<std::uint32_t>::iterator lru;
+  };
+  std::unordered_map<std::uint32_t, Block> blocks;  // by block number
+  std::list<std::uint32_t> blocks_lru;              // most recently used first
+
   // Committed records not yet written: [out_first, out_first + out_count).
   std::string out;
   std::uint32_t out_first = 0;
@@ -134,6 +152,65 @@ struct TableFile::Impl {
     }
   }
 
+  std::uint32_t block_records() const {
+    return static_cast<std::uint32_t>(std::max<std::size_t>(1, kBlockBytes / record_length));
+  }
+  std::uint32_t block_of(std::uint32_t n) const { return (n - 1) / block_records(); }
+  // Blocks pay while the table is not much larger than the cache: a larger
+  // one visited out of order (an order through a large table) would only
+  // push its blocks out again before their next visit.
+  bool blocks_pay() const {
+    return static_cast<std::uint64_t>(count) * record_length <= 2 * kBlockCacheBytes;
+  }
+
+  // The cached block that holds record n, made the most recently used;
+  // nullptr when it is not cached or holds fewer records.
+  const char* cached_in_block(std::uint32_t n) {
+    auto it = blocks.find(block_of(n));
+    if (it == blocks.end()) return nullptr;
+    const std::uint32_t i = (n - 1) % block_records();
+    if (i >= it->second.count) return nullptr;
+    blocks_lru.splice(blocks_lru.begin(), blocks_lru, it->second.lru);
+    return it->second.bytes.data() + static_cast<std::size_t>(i) * record_length;
+  }
+
+  // Reads the block that holds record n into the block cache; false after a
+  // read error (raised).
+  bool read_block(std::uint32_t n) {
+    const std::size_t rl = record_length;
+    const std::uint32_t number = block_of(n);
+    if (auto held = blocks.find(number); held != blocks.end()) {  // fewer records than n
+      blocks_lru.erase(held->second.lru);
+      blocks.erase(held);
+    }
+    const std::uint32_t first = number * block_records() + 1;
+    const std::uint32_t want = std::min(block_records(), count - first + 1);
+    if (out_count && out_first < first + want && first < out_first + out_count) flush();
+    Block block;
+    if (blocks.size() * kBlockBytes >= kBlockCacheBytes && !blocks_lru.empty()) {
+      auto oldest = blocks.find(blocks_lru.back());
+      block.bytes = std::move(oldest->second.bytes);  // its buffer is used again
+      blocks.erase(oldest);
+      blocks_lru.pop_back();
+    }
+    block.bytes.resize(static_cast<std::size_t>(want) * rl);
+    platform::IoResult r = file.read_at(block.bytes.data(), block.bytes.size(), offset_of(first));
+    block.count = static_cast<std::uint32_t>(r.bytes / rl);
+    if (block.count <= n - first) {
+      raise_error(services, dbfntx_error(kReadError, 1010, Allow::QuitOnly, name, r.os_code));
+      return false;
+    }
+    blocks_lru.push_front(number);
+    block.lru = blocks_lru.begin();
+    blocks[number] = std::move(block);
+    return true;
+  }
+
+  void drop_blocks() {
+    blocks.clear();
+    blocks_lru.clear();
+  }
+
   // Room in out for k gathered records. It grows as records come (to the
   // buffer's worth at most), so that a table opened for a few appends does
   // not fill a whole buffer.
@@ -149,6 +226,18 @@ struct TableFile::Impl {
     const std::size_t rl = record_length;
     if (cache_count && n >= cache_first && n - cache_first < cache_count) {
       std::memcpy(&cache[(n - cache_first) * rl], bytes, rl);
+    }
+    if (!blocks.empty()) {
+      auto it = blocks.find(block_of(n));
+      if (it != blocks.end()) {
+        const std::uint32_t i = (n - 1) % block_records();
+        if (i < it->second.count) {
+          std::memcpy(&it->second.bytes[static_cast<std::size_t>(i) * rl], bytes, rl);
+        } else {
+          blocks_lru.erase(it->second.lru);  // a record it did not hold yet
+          blocks.erase(it);
+        }
+      }
     }
     if (out_count && n >= out_first && n - out_first < out_count) {
       std::memcpy(&out[(n - out_first) * rl], bytes, rl);
@@ -184,6 +273,22 @@ struct TableFile::Impl {
       return;
     }
     if (!(cache_count && n >= cache_first && n - cache_first < cache_count)) {
+      const bool forward = sequential || (n > last_read && n - last_read <= kScanStep);
+      if (blocks_pay() && (!blocks.empty() || !forward)) {
+        const char* held = cached_in_block(n);
+        if (held == nullptr && !forward) {
+          if (!read_block(n)) {
+            std::memcpy(dst, blank.data(), rl);
+            return;
+          }
+          held = cached_in_block(n);
+        }
+        if (held != nullptr) {
+          std::memcpy(dst, held, rl);
+          last_read = n;
+          return;
+        }
+      }
       std::uint32_t want = 1;
       // Reading forward in small steps is a scan: fetch ahead. Jumps (an
       // order's sequence, a go to) read the one record. A walk forward that
@@ -428,6 +533,7 @@ struct TableFile::Impl {
       write_header();
     }
     cache_count = 0;
+    drop_blocks();
     last_read = 0;
     go_to(1);
   }

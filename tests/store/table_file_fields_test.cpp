@@ -249,5 +249,51 @@ TEST(TableFileBuffers, ScatteredReadsAndWritesMatchAModel) {
   EXPECT_TRUE(s.errors.raised.empty());
 }
 
+// Records read out of order are kept in blocks; an append into the last,
+// partly read block and a pack that moves every record must show through.
+TEST(TableFileBuffers, AppendsAndAPackAfterScatteredReadsReadAsStored) {
+  test::TempDir dir;
+  test::TestServices s;
+  // Wide records, many more than one read-ahead holds.
+  auto table = TableFile::create(s.services, "wide",
+                                 {{"NR", 'C', 8, 0}, {"TEXT", 'C', 254, 0}, {"AUNR", 'N', 6, 0}});
+  ASSERT_TRUE(table);
+  std::vector<int> model(1, 0);  // model[i]: the AUNR of record i
+  auto append = [&](int value) {
+    table->append_blank();
+    table->write_field(3, Value::of_whole(value));
+    model.push_back(value);
+  };
+  auto check_backwards = [&] {
+    for (std::uint32_t i = table->record_count(); i >= 1; --i) {
+      table->go_to(i);
+      ASSERT_EQ(table->read_field(3).whole, model[i]) << "record " << i;
+    }
+  };
+  for (int i = 1; i <= 12000; ++i) append(i);
+  check_backwards();  // every block read out of order, the last one partly filled
+  for (int i = 12001; i <= 12100; ++i) append(i);
+  check_backwards();
+  for (std::uint32_t i = table->record_count(); i >= 1; i -= 5) {  // changes in read blocks
+    table->go_to(i);
+    model[i] = -model[i];
+    table->write_field(3, Value::of_whole(model[i]));
+    if (i <= 5) break;
+  }
+  table->commit();
+  check_backwards();
+  for (std::uint32_t i = 1; i <= table->record_count(); i += 2) {
+    table->go_to(i);
+    table->mark_deleted();
+  }
+  table->pack();
+  std::vector<int> kept(1, 0);
+  for (std::size_t i = 2; i < model.size(); i += 2) kept.push_back(model[i]);
+  model = kept;
+  ASSERT_EQ(table->record_count(), model.size() - 1);
+  check_backwards();
+  EXPECT_TRUE(s.errors.raised.empty());
+}
+
 }  // namespace
 }  // namespace zolm::store
