@@ -147,8 +147,10 @@ std::optional<std::uint64_t> MemoFile::store(std::string_view text, int field_wi
     header_ = std::move(header);
   }
   std::uint64_t block = next_free_of(header_);
-  if (block < 1) {
-    // The next text would overwrite the header block.
+  // Below 1 the next text would overwrite the header block; more than a block
+  // past the end of the file it would leave a hole of any size (a damaged
+  // header: texts only ever end in the block before the next free one).
+  if (block < 1 || block * kMemoBlock > good_end_ + kMemoBlock) {
     raise_error(services_, dbfntx_error(kCorruption, 1012, Allow::Default, name_));
     return std::nullopt;
   }

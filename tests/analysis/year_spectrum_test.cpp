@@ -106,7 +106,7 @@ TEST(YearSpectrum, TheWorkedExample) {
   EXPECT_TRUE(rpy2.ok()) << rpy2.report();
   ASSERT_EQ(rpy2.entries.size(), 104u);
   for (std::size_t i = 0; i < 104; ++i) {
-    EXPECT_EQ(rpy2.entries[i].key, "0" + std::to_string(1900 + i));
+    EXPECT_EQ(rpy2.entries[i].key, std::string("0").append(std::to_string(1900 + i)));
   }
 }
 

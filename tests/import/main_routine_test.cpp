@@ -50,6 +50,7 @@ struct KeyWaitCase {
   int key;
   std::string row24;
 };
+void PrintTo(const KeyWaitCase& c, std::ostream* os) { *os << c.name; }
 
 class HelpPageKeyWait : public ::testing::TestWithParam<KeyWaitCase> {};
 
@@ -180,6 +181,7 @@ struct RoundCase {
   const char* keys;  // ">" stands for Right, which creates the file
   bool expect_data;  // true: the check leads on; false: "n" ended it
 };
+void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.name; }
 
 class RetryRounds : public ::testing::TestWithParam<RoundCase> {};
 

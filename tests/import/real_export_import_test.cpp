@@ -46,7 +46,7 @@ std::vector<Expected> expected_articles(const std::vector<std::string>& lines) {
   std::size_t i = first + 1;
   while (i < lines.size()) {
     Expected a;
-    a.key = "n" + std::to_string(articles.size() + 1);
+    a.key = std::string("n").append(std::to_string(articles.size() + 1));
     for (const Tag& t : tags) a.texts.emplace_back(t.field, pad("", t.width));
     for (; i < lines.size() && tag_of(lines[i]) != "PT "; ++i) {
       const std::string tag = tag_of(lines[i]);

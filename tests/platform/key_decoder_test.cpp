@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/key_codes.h"
+#include "support/param_names.h"
 
 namespace zolm::platform {
 namespace {
@@ -15,6 +16,11 @@ struct DecodeCase {
   std::size_t consumed;  // 0: wait for more
   int code;
 };
+
+std::string name_of(const DecodeCase& c) {
+  return test::words_for_bytes(c.bytes) + (c.complete ? "_Complete" : "");
+}
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << name_of(c); }
 
 std::string show(const std::string& s) {
   std::string out;
@@ -102,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{E + "[", false, 0, 0}, DecodeCase{E + "[1;5", false, 0, 0},
         DecodeCase{E + "[", true, 1, keys::esc}, DecodeCase{E + "[1;5", true, 1, keys::esc},
         DecodeCase{E + "[99~", false, 5, 0}, DecodeCase{E + "[I", false, 3, 0},
-        DecodeCase{E + "[?1;2c", false, 7, 0}, DecodeCase{E + "[A" + E + "[B", false, 3, keys::up}));
+        DecodeCase{E + "[?1;2c", false, 7, 0}, DecodeCase{E + "[A" + E + "[B", false, 3, keys::up}),
+    [](const auto& info) { return name_of(info.param); });
 
 struct MouseCase {
   std::string bytes;
@@ -110,6 +117,9 @@ struct MouseCase {
   int row;
   int col;
 };
+
+std::string name_of(const MouseCase& c) { return test::words_for_bytes(c.bytes); }
+void PrintTo(const MouseCase& c, std::ostream* os) { *os << name_of(c); }
 
 class DecodeMouse : public ::testing::TestWithParam<MouseCase> {};
 
@@ -135,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MouseCase{E + "[<64;1;2M", keys::wheel_forward, 1, 0},
                       MouseCase{E + "[<65;1;2M", keys::wheel_backward, 1, 0},
                       MouseCase{E + "[<16;7;8M", keys::left_down, 7, 6},
-                      MouseCase{E + "[<1;7;8M", 0, 0, 0}));
+                      MouseCase{E + "[<1;7;8M", 0, 0, 0}),
+    [](const auto& info) { return name_of(info.param); });
 
 }  // namespace
 }  // namespace zolm::platform

@@ -14,6 +14,13 @@ struct ColourCase {
   const char* sgr;
 };
 
+std::string name_of(const ColourCase& c) {
+  char name[16];
+  std::snprintf(name, sizeof name, "Attribute%02X", c.attribute);
+  return name;
+}
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << name_of(c); }
+
 class Colours : public ::testing::TestWithParam<ColourCase> {};
 
 TEST_P(Colours, PcColourNumbersBecomeAnsiNumbers) {
@@ -29,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Colours,
                                            ColourCase{0x62, "\x1b[0;32;43m"},    // G/GR: brown is ANSI 3
                                            ColourCase{0x35, "\x1b[0;35;46m"},    // RB/BG
                                            ColourCase{0x08, "\x1b[0;90;40m"},    // N+/N
-                                           ColourCase{0xF0, "\x1b[0;30;107m"}));  // N/W+
+                                           ColourCase{0xF0, "\x1b[0;30;107m"}),  // N/W+
+                         [](const auto& info) { return name_of(info.param); });
 
 std::string utf8(char32_t ch) {
   std::string s;

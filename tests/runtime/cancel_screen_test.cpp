@@ -20,6 +20,7 @@ struct CancelCase {
   const char* name;
   void (*script)(MemoryConsole&);
 };
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
 
 class CancelAtTheErrorBox : public ::testing::TestWithParam<CancelCase> {};
 

@@ -44,6 +44,7 @@ struct FormCase {
   std::vector<int> keys;            // must end the form
   std::vector<std::string> expected;
 };
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
 
 class InputFormKeys : public ::testing::TestWithParam<FormCase> {};
 

@@ -88,6 +88,7 @@ struct CancelCase {
   void (*script)(MemoryConsole&);
   int exit_code;  // typed 0, a break signal 128 + its number, end of input 2
 };
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyboardCancel : public ::testing::TestWithParam<CancelCase> {};
 

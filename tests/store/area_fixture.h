@@ -27,7 +27,7 @@ class AreaTest : public ::testing::Test {
     areas.current().attach(std::move(table), store::alias_of(name));
     for (int i = 1; i <= n; ++i) {
       store::append_blank(areas);
-      areas.current().write_field(1, Value::of_text("r" + std::to_string(i)));
+      areas.current().write_field(1, Value::of_text(std::string("r").append(std::to_string(i))));
     }
     areas.close_area();
     ASSERT_TRUE(areas.use(name));

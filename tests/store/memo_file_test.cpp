@@ -171,20 +171,45 @@ TEST_F(MemoFixture, AMalformedReferenceIsCorruptionAndReadsAsNoText) {
   EXPECT_EQ(s.errors.codes().size(), 2u);
 }
 
-TEST_F(MemoFixture, ANextFreeBlockBelowOneIsCorruption) {
+// A next free block below 1 would overwrite the header block; one more than a
+// block past the end of the file would leave a hole of any size (damage, as
+// in "    " read as a number): both are corruption, and nothing is written.
+// One block past the end is where a text ending at a block's end leaves it.
+TEST_F(MemoFixture, ANextFreeBlockBelowOneOrFarPastTheEndIsCorruption) {
+  struct Case {
+    const char* what;
+    std::string next_free;  // the header's first four bytes
+    bool corrupt;
+  };
+  const Case cases[] = {{"zero", hex("00000000"), true},
+                        {"blanks", "    ", true},
+                        {"two blocks past the end", hex("03000000"), true},
+                        {"one block past the end", hex("02000000"), false}};
   table->append_blank();
   table->close();
-  std::string memo = read_file("core.dbt");
-  memo[0] = 0;
-  test::write_file("core.dbt", memo);
-  table = TableFile::open(s.services, "core");
-  ASSERT_TRUE(table);
-  table->go_to(1);
-  table->write_field(ab, Value::of_text("would overwrite the header"));
-  ASSERT_EQ(s.errors.codes(), std::vector<std::string>{"DBFNTX/1012"});
-  EXPECT_EQ(s.errors.raised[0].file_name, "core.dbt");
-  EXPECT_EQ(ref(), "          ");
-  EXPECT_EQ(read_file("core.dbt"), memo);
+  const std::string fresh = read_file("core.dbt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string memo = fresh;
+    memo.replace(0, 4, c.next_free);
+    test::write_file("core.dbt", memo);
+    s.errors.raised.clear();
+    table = TableFile::open(s.services, "core");
+    ASSERT_TRUE(table);
+    table->go_to(1);
+    table->write_field(ab, Value::of_text("would overwrite the header"));
+    if (c.corrupt) {
+      ASSERT_EQ(s.errors.codes(), std::vector<std::string>{"DBFNTX/1012"});
+      EXPECT_EQ(s.errors.raised[0].file_name, "core.dbt");
+      EXPECT_EQ(ref(), "          ");
+      EXPECT_EQ(read_file("core.dbt"), memo);
+    } else {
+      EXPECT_TRUE(s.errors.raised.empty());
+      EXPECT_EQ(ref(), "         2");
+    }
+    table->close();
+    test::write_file("core.dbt", fresh);
+  }
 }
 
 TEST_F(MemoFixture, ANonTextRaisesTheTypeErrorNamingTheMemoFile) {

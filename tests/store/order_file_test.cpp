@@ -300,6 +300,12 @@ struct RandomCase {
   int start;     // records built at the start
 };
 
+std::string name_of(const RandomCase& c) {
+  return "Width" + std::to_string(c.width) + "_Keys" + std::to_string(c.distinct) + "_Built" +
+         std::to_string(c.start);
+}
+void PrintTo(const RandomCase& c, std::ostream* os) { *os << name_of(c); }
+
 class OrderUpdates : public OrderFileTest, public ::testing::WithParamInterface<RandomCase> {};
 
 TEST_P(OrderUpdates, RandomInsertsChangesAndRemovesKeepTheTreeSound) {
@@ -369,7 +375,8 @@ TEST_P(OrderUpdates, RandomInsertsChangesAndRemovesKeepTheTreeSound) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, OrderUpdates,
                          ::testing::Values(RandomCase{8, 40, 0}, RandomCase{8, 3, 500}, RandomCase{80, 60, 200},
-                                           RandomCase{256, 30, 50}, RandomCase{5, 300, 2000}));
+                                           RandomCase{256, 30, 50}, RandomCase{5, 300, 2000}),
+                         [](const auto& info) { return name_of(info.param); });
 
 // The 25-key order (leaves k01-k10, k12-k18, k20-k25; root k11, k19) takes
 // keys into its full first leaf: first by sharing with the right neighbour

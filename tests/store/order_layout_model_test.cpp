@@ -261,6 +261,10 @@ struct LayoutCase {
   int inserts;
 };
 
+std::string name_of(const LayoutCase& c) {
+  return "Width" + std::to_string(c.width) + "_Keys" + std::to_string(c.distinct) + "_Built" +
+         std::to_string(c.built) + "_Inserts" + std::to_string(c.inserts);
+}
 void PrintTo(const LayoutCase& c, std::ostream* os) {
   *os << "width " << c.width << ", " << c.distinct << " keys, " << c.built << " built, " << c.inserts << " inserted";
 }
@@ -322,7 +326,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, OrderLayoutModel,
                                            LayoutCase{80, 400, 1331, 400},  // a deep built tree
                                            LayoutCase{256, 50, 7, 300},     // M = 2
                                            LayoutCase{60, 100000, 113, 500},
-                                           LayoutCase{8, 30, 2000, 600}));  // M = 54
+                                           LayoutCase{8, 30, 2000, 600}),  // M = 54
+                         [](const auto& info) { return name_of(info.param); });
 
 }  // namespace
 }  // namespace zolm::store

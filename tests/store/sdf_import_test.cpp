@@ -25,6 +25,7 @@ struct SdfCase {
   std::string file;
   std::vector<std::string> lines;  // what each record holds (before padding)
 };
+void PrintTo(const SdfCase& c, std::ostream* os) { *os << c.name; }
 
 class SdfImport : public AreaTest, public ::testing::WithParamInterface<SdfCase> {};
 
@@ -75,7 +76,7 @@ TEST_F(AreaTest, SdfImportLaysColumnsOverTheLineTable) {
   const auto records = records_of(read_file(dir.path() / "data.dbf"));
   ASSERT_EQ(records.size(), 4u);
   EXPECT_EQ(records[0], " PT J" + std::string(209, ' '));
-  EXPECT_EQ(records[1], " " + std::string(213, 'x'));
+  EXPECT_EQ(records[1], std::string(" ").append(213, 'x'));
   EXPECT_EQ(records[2], " " + full);
   EXPECT_EQ(records[3], " ER" + std::string(211, ' '));
 }

@@ -40,7 +40,7 @@ std::string au_closed_on_full_disk(test::TestServices& s, int n, rlim_t limit) {
   EXPECT_TRUE(table);
   for (int i = 1; i <= n; ++i) {
     table->append_blank();
-    table->write_field(1, Value::of_text("n" + std::to_string(i)));
+    table->write_field(1, Value::of_text(std::string("n").append(std::to_string(i))));
     table->write_field(3, Value::of_whole(i));
   }
   {
@@ -94,7 +94,7 @@ TEST(TableFileFullDisk, NoRecordIsWrittenBehindRecordsThatFailed) {
         {
           for (int i = 1; i <= total; ++i) {
             table->append_blank();
-            table->write_field(1, Value::of_text("n" + std::to_string(i)));
+            table->write_field(1, Value::of_text(std::string("n").append(std::to_string(i))));
             table->write_field(3, Value::of_whole(i % 10000));
           }
         },

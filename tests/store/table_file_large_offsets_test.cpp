@@ -64,10 +64,12 @@ TEST(MemoFileLargeOffsets, ATextBeyondFourGigabytesIsStoredAndReadThere) {
   auto table = TableFile::create(s.services, "core", {{"AB", 'M', 10, 0}});
   ASSERT_TRUE(table);
   table->close();
-  // Next free block 9,000,000: offset 4,608,000,000.
+  // Next free block 9,000,000: offset 4,608,000,000, where the (sparse) file
+  // ends, as after that many blocks of texts.
   std::string memo = test::read_file("core.dbt");
   memo.replace(0, 4, test::hex("40548900"));
   test::write_file("core.dbt", memo);
+  std::filesystem::resize_file("core.dbt", 4608000000ull);
 
   table = TableFile::open(s.services, "core");
   ASSERT_TRUE(table);

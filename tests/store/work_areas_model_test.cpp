@@ -141,7 +141,7 @@ TEST_F(AreaTest, RandomStepsFollowThePointerAndCommitRules) {
           m.append();
           break;
         case 5: {
-          const std::string text = "w" + std::to_string(step);
+          const std::string text = std::string("w").append(std::to_string(step));
           steps += " " + text;
           store::write_field(areas, "NAME", Value::of_text(text));
           m.write(text);

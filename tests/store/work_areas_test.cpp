@@ -29,6 +29,7 @@ struct NavCase {
   const char* moves;  // "t" go top, "g<n>" go to n, "+" skip 1, "-" skip -1, blank-separated
   Position expected;
 };
+void PrintTo(const NavCase& c, std::ostream* os) { *os << c.name; }
 
 class Navigation : public AreaTest, public ::testing::WithParamInterface<NavCase> {};
 
