@@ -1,14 +1,4 @@
-// libFuzzer entry of the order_file target (fuzz/targets/fuzz_targets.h); it runs
-// in a scratch folder of its own.
-#include "fuzz/targets/fuzz_targets.h"
-#include "fuzz/scratch_folder.h"
+// The fuzzer of the order_file target.
+#include "fuzz/fuzzer_entry.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  zolm::fuzz::enter_scratch_folder();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  zolm::fuzz::order_file(data, size);
-  return 0;
-}
+ZOLM_FUZZER(order_file)
