@@ -1,6 +1,7 @@
 // SIGTERM at a spread of moments of a whole run: each time the program ends
 // with exit code 143 (128 + SIGTERM) and every table and memo file it leaves
 // is true.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -34,15 +35,18 @@ TEST(SigtermRun, StopsWithCode143AndLeavesTrueTablesAtEveryMoment) {
   const fs::path keys = scratch.path() / "keys";
   write_file(keys, " \r\r");  // the help page, then the year window's two fields
 
-  // How long a whole run takes here.
+  // How long a whole run takes here (the shorter of two).
   const fs::path whole = scratch.path() / "whole";
   fs::create_directory(whole);
   write_file(whole / "data.txt", input);
-  const auto start = Clock::now();
   int status = 0;
-  ::waitpid(start_headless(whole, keys, scratch.path() / "whole.err"), &status, 0);
-  const auto duration = Clock::now() - start;
-  ASSERT_EQ(exit_code_of(status), 0) << read_file(scratch.path() / "whole.err");
+  Clock::duration duration = Clock::duration::max();
+  for (int run = 0; run < 2; ++run) {
+    const auto start = Clock::now();
+    ::waitpid(start_headless(whole, keys, scratch.path() / "whole.err"), &status, 0);
+    duration = std::min(duration, Clock::now() - start);
+    ASSERT_EQ(exit_code_of(status), 0) << read_file(scratch.path() / "whole.err");
+  }
 
   std::vector<fs::path> folders;
   int stopped = 0;
@@ -53,8 +57,13 @@ TEST(SigtermRun, StopsWithCode143AndLeavesTrueTablesAtEveryMoment) {
     write_file(folder / "data.txt", input);
     const pid_t pid = start_headless(folder, keys, err);
     std::this_thread::sleep_for(duration * i / (kMoments + 2));
-    if (::waitpid(pid, &status, WNOHANG) == pid) continue;  // already done: no moment of this run
+    // Stopped first, so that the signal cannot come after the run's end
+    // unnoticed: a run that ended already has no moment here.
+    ::kill(pid, SIGSTOP);
+    ::waitpid(pid, &status, WUNTRACED);
+    if (!WIFSTOPPED(status)) continue;
     ::kill(pid, SIGTERM);
+    ::kill(pid, SIGCONT);
     ::waitpid(pid, &status, 0);
     ++stopped;
     folders.push_back(folder);

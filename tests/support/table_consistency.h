@@ -41,13 +41,15 @@ inline std::string byte_faults(const std::filesystem::path& folder) {
         faults += name + ": header beyond the file\n";
         continue;
       }
-      const std::uint64_t whole = (bytes.size() - header) / record;
-      const std::uint64_t rest = (bytes.size() - header) % record;
-      if (count != whole) {
-        faults += name + ": header counts " + std::to_string(count) + ", file holds " + std::to_string(whole) + "\n";
-      }
-      if (rest > 1 || (rest == 1 && bytes.back() != '\x1A')) {
-        faults += name + ": " + std::to_string(rest) + " bytes of a partial record\n";
+      // Exactly the counted records, and nothing after them but the end byte
+      // (with a record length of 1 the end byte alone tells them apart).
+      const std::uint64_t body = bytes.size() - header;
+      const std::uint64_t counted = static_cast<std::uint64_t>(count) * record;
+      const bool true_count = body == counted || (body == counted + 1 && bytes.back() == '\x1A');
+      if (!true_count) {
+        faults += name + ": header counts " + std::to_string(count) + ", file holds " +
+                  std::to_string(body / record) + " records and " + std::to_string(body % record) +
+                  " bytes more\n";
       }
     } else if (p.extension() == ".dbt") {
       if (bytes.size() < 512 || bytes.compare(8, 7, "Tavrosk") != 0) {
