@@ -14,6 +14,8 @@ namespace {
 constexpr std::size_t kWriteGroup = 64;
 // Decoded pages kept between operations; beyond this the cache starts over.
 constexpr std::size_t kCacheLimit = 2048;
+// No tree of 1024-byte pages is deeper (at least two keys a page).
+constexpr std::size_t kMaxDepth = 64;
 
 void put16(unsigned char* p, std::size_t at, unsigned v) {
   p[at] = static_cast<unsigned char>(v & 0xFF);
@@ -193,10 +195,35 @@ OrderFile::Page OrderFile::decode(std::uint32_t offset, const unsigned char* in)
   return p;
 }
 
+bool OrderFile::page_offset(std::uint32_t offset) const {
+  return offset >= kOrderPageSize && offset % kOrderPageSize == 0 && offset < next_page_;
+}
+
+bool OrderFile::sound(const Page& p) const {
+  const bool leaf = p.leaf();
+  for (const Item& item : p.items) {
+    if (leaf ? item.child != 0 : !page_offset(item.child) || item.child == p.offset) return false;
+  }
+  return true;
+}
+
+void OrderFile::raise_corruption() {
+  raise_error(services_, dbfntx_error(kCorruption, 1012, Allow::QuitOnly, name_));
+}
+
+// A page that cannot be read, or that is no page of this order, raises its
+// error; should the handler return, it counts as an empty leaf, so that no
+// walk goes on through it.
 OrderFile::Page& OrderFile::page(std::uint32_t offset) {
   ++page_visits_;
   auto it = cache_.find(offset);
   if (it != cache_.end()) return it->second;
+  if (!page_offset(offset)) {
+    raise_corruption();
+    Page empty = new_page();
+    empty.offset = offset;
+    return cache_.emplace(offset, std::move(empty)).first->second;
+  }
   unsigned char buffer[kOrderPageSize];
   const platform::IoResult r = file_.read_at(buffer, kOrderPageSize, offset);
   if (r.bytes < kOrderPageSize) {
@@ -204,7 +231,13 @@ OrderFile::Page& OrderFile::page(std::uint32_t offset) {
     raise_error(services_, dbfntx_error(kReadError, 1010, Allow::QuitOnly, name_, r.os_code));
     std::memset(buffer + r.bytes, 0, kOrderPageSize - r.bytes);
   }
-  return cache_.emplace(offset, decode(offset, buffer)).first->second;
+  Page read = decode(offset, buffer);
+  if (!sound(read)) {
+    raise_corruption();
+    read = new_page();
+    read.offset = offset;
+  }
+  return cache_.emplace(offset, std::move(read)).first->second;
 }
 
 void OrderFile::mark_dirty(Page& p) { dirty_.push_back(p.offset); }
@@ -449,7 +482,7 @@ void OrderFile::descend(Path& path, Less less) {
     }
     path.emplace_back(offset, lo);
     const std::uint32_t child = p.items[static_cast<std::size_t>(lo)].child;
-    if (child == 0 || path.size() > 64) break;
+    if (child == 0 || path.size() > kMaxDepth) break;
     offset = child;
   }
 }
@@ -478,6 +511,10 @@ bool OrderFile::step_forward(Path& path) {
     // The leftmost key of the subtree after key i.
     path.back().second = i + 1;
     while (child != 0) {
+      if (path.size() > kMaxDepth) {
+        raise_corruption();  // a loop of pages: no tree of this order
+        return false;
+      }
       path.emplace_back(child, 0);
       child = page(child).items[0].child;
     }
@@ -500,8 +537,9 @@ void OrderFile::descend_rightmost(Path& path, std::uint32_t offset) {
     Page& q = page(offset);
     const int n = q.count();
     const std::uint32_t next = q.items[static_cast<std::size_t>(n)].child;
-    if (next == 0) {
-      path.emplace_back(offset, n - 1);
+    if (next == 0 || path.size() > kMaxDepth) {
+      if (next != 0) raise_corruption();  // a loop of pages: no tree of this order
+      path.emplace_back(offset, next == 0 ? n - 1 : -1);
       return;
     }
     path.emplace_back(offset, n);
@@ -801,6 +839,7 @@ void OrderFile::fix_underflow(Path& path) {
     const int j = path[level - 1].second;
     Page* left = j > 0 ? &page(parent.items[static_cast<std::size_t>(j - 1)].child) : nullptr;
     Page* right = j < parent.count() ? &page(parent.items[static_cast<std::size_t>(j + 1)].child) : nullptr;
+    if (!left && !right) return;  // a parent without keys: a page that raised its corruption
     if (left && left->count() > min) {
       rebalance(*left, x, parent, j - 1, (left->count() + x.count() + 1) / 2);
       return;

@@ -155,6 +155,14 @@ class OrderFile {
   void flush();
   void begin_change();
   void raise_write_error(int os_code);
+  // A page offset that can name a page of this file.
+  bool page_offset(std::uint32_t offset) const;
+  // Whether a page read back from the file can belong to a tree of this
+  // order: its children all page offsets (not its own) or all 0.
+  bool sound(const Page& page) const;
+  // The page at offset is no page of this order (damage from outside):
+  // DBFNTX/1012 "Corruption detected", Quit only.
+  void raise_corruption();
 
   void insert_item(Page& p, int pos, Item item) const;
   void erase_item(Page& p, int pos) const;

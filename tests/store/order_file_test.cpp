@@ -11,6 +11,9 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/order_checker.h"
@@ -67,6 +70,37 @@ class OrderFileTest : public ::testing::Test {
   test::TempDir dir_;
   test::TestServices services_;
 };
+
+// Pages are read back from the file; a page that no tree of this order can
+// hold (damage from outside: a child beyond the file, a child that is the page
+// itself) raises the corruption error instead of a crash or an endless walk.
+TEST(OrderFileDamage, ADamagedPageRaisesTheCorruptionError) {
+  struct Case {
+    const char* what;
+    std::uint32_t child;  // the new child of the root's first key (0: the root itself)
+  };
+  for (const Case& c : {Case{"a child beyond the file", 0x7FFFF000u}, Case{"the page itself", 0u},
+                        Case{"not at a page boundary", 1500u}}) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    test::TestServices s;
+    auto order = OrderFile::create(s.services, "d.ntx", OrderShape{"key", 'C', 8, 0});
+    ASSERT_TRUE(order);
+    KeyList keys(8);
+    for (int i = 0; i < 200; ++i) keys.add(std::string("k").append(std::to_string(1000 + i)), static_cast<std::uint32_t>(i + 1));
+    order->build(keys);  // four leaves under a root of three keys: nothing is kept in memory
+    const std::uint32_t root = order->root();
+    const std::uint32_t child = c.child == 0 ? root : c.child;
+    unsigned char bytes[4] = {static_cast<unsigned char>(child), static_cast<unsigned char>(child >> 8),
+                              static_cast<unsigned char>(child >> 16), static_cast<unsigned char>(child >> 24)};
+    const int fd = ::open("d.ntx", O_WRONLY);
+    ASSERT_EQ(::pwrite(fd, bytes, 4, root + 2 * 54 + 4), 4);
+    ::close(fd);
+    EXPECT_THROW(order->first(), RunStop);
+    EXPECT_EQ(s.errors.codes(), std::vector<std::string>{"DBFNTX/1012"});
+    EXPECT_EQ(s.errors.raised.at(0).file_name, "d.ntx");
+  }
+}
 
 TEST(OrderGeometry, KeysPerPageFollowTheKeyWidth) {
   const std::vector<std::pair<int, int>> cases = {{80, 10}, {8, 54}, {60, 12}, {5, 66}, {10, 50}, {256, 2}, {1, 90}, {73, 10}, {82, 10}, {83, 8}};
