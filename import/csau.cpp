@@ -1,5 +1,6 @@
 #include "import/csau.h"
 
+#include <optional>
 #include <string_view>
 
 #include "core/call_frames.h"
@@ -69,7 +70,7 @@ std::string fallback_key(std::string_view vau) {
 
 }  // namespace
 
-void CSAU(store::WorkAreas& areas, CsauVariables& v) {
+void CSAU(store::WorkAreas& areas, CsauVariables& v, CsauState* state) {
   CallFrames& frames = areas.services().frames;
   FrameGuard frame(frames, "CSAU", true);
   PeopleFields f;
@@ -99,11 +100,22 @@ void CSAU(store::WorkAreas& areas, CsauVariables& v) {
       // article's, are linked.
       frames.line(kLineWalk);
       const std::string_view name = trim_right(vau);
+      // Rows with equal names stand in record order, and the article's rows
+      // in `af` are one run of records: its rows of the name are the ones
+      // from its first row on, up to the first row of another article.
+      bool article_only = false;
+      if (state != nullptr && trim_right(f.au.text(areas)) == name) {
+        const std::optional<std::uint32_t> first = state->af_rows.first_row(areas, v.vnr);
+        if (first && *first == 0) continue;  // the article has no full names
+        if (first) article_only = areas.current().seek_entry(std::string(f.au.text(areas)), *first).has_value();
+      }
       while (trim_right(f.au.text(areas)) == name && !areas.eof()) {
         areas.services().keyboard.check();
         if (of_current_article(areas, f, v)) {
           frames.line(kLineLink);
           link_current_row(areas, f, v);
+        } else if (article_only) {
+          break;
         }
         frames.line(kLineWalk);
         areas.skip(1);

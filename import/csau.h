@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "import/article_rows.h"
 #include "store/work_areas.h"
 
 namespace zolm {
@@ -18,6 +19,12 @@ struct CsauVariables {
   std::int64_t n = 0;  // N
 };
 
+// What pass 3 keeps from one run of CSAU to the next while `af` and its
+// order au8 stay as it built them: where each article's rows stand in `af`.
+struct CsauState {
+  ArticleRows af_rows;
+};
+
 // Relies on the areas as pass 3 leaves them: `csau` in area 3, `af` in area
 // 8 under the order au8 (key "au"), `au` in area 9 under the order au9 (key
 // "upper(au)"). Each name of the list is sought in `af`; the rows of the
@@ -26,6 +33,11 @@ struct CsauVariables {
 // given name in `au`, where the first row of the current article whose
 // upper-cased name begins with that key is linked. Returns with area 5
 // selected.
-void CSAU(store::WorkAreas& areas, CsauVariables& v);
+//
+// With a state the walk over the rows of a name starts at the current
+// article's first row of that name and ends after its last, instead of
+// passing the rows of every article that carries the name; the links are
+// the same.
+void CSAU(store::WorkAreas& areas, CsauVariables& v, CsauState* state = nullptr);
 
 }  // namespace zolm

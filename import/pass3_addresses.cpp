@@ -52,6 +52,7 @@ struct Reading {
   LineTable line;
   AddressFields fields;
   CsauVariables v;  // VCSAU, VNR and N: read by CSAU
+  CsauState csau;
 };
 
 void append_address(Reading& r, std::string_view cs, std::int64_t csnr) {
@@ -91,7 +92,7 @@ void read_address(Reading& r) {
     }
     const std::size_t bracket = datav.find(']');
     v.vcsau = bracket == std::string::npos ? std::string() : datav.substr(0, bracket);
-    if (names_an_author(v.vcsau)) CSAU(areas, v);
+    if (names_an_author(v.vcsau)) CSAU(areas, v, &r.csau);
     if (bracket != std::string::npos) datav.erase(0, bracket + 1);
     datav = std::string(trim_both(datav));
   } else if (contains(datav, kContinuationMarker)) {
@@ -180,7 +181,7 @@ void open_name_orders(store::WorkAreas& areas) {
 }
 
 void read_addresses(store::WorkAreas& areas) {
-  Reading r{areas, LineTable(areas), {}, {}};
+  Reading r{areas, LineTable(areas), {}, {}, {}};
   LineTable& line = r.line;
   CsauVariables& v = r.v;
 

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,13 @@ class IndexOrder {
   // The record of the first key whose leading bytes equal the text (cut to
   // the key width), 0 when no key begins with it.
   virtual std::uint32_t seek(TableFile& table, std::string_view text) = 0;
+
+  // The record of the first entry whose key is the key (cut or padded to the
+  // key width) and whose record number is at least the one given, 0 when
+  // there is none. nullopt when the order cannot find it that way because
+  // its equal keys no longer stand in record order.
+  virtual std::optional<std::uint32_t> seek_entry(TableFile& table, std::string_view key,
+                                                  std::uint32_t record) = 0;
 
   // The table was packed: build the order again from the records now in it.
   virtual void rebuild(TableFile& table) = 0;

@@ -394,6 +394,9 @@ void OrderFile::build(const KeyList& keys) {
     return offset;
   };
 
+  in_record_order_ = true;
+  highest_record_ = 0;
+  for (std::size_t i = 0; i < keys.size(); ++i) highest_record_ = std::max(highest_record_, keys.record(i));
   bool marked = false;
   if (keys.size() == 0) {
     root_ = emit(new_page());
@@ -674,14 +677,14 @@ std::optional<std::uint32_t> OrderFile::previous() {
   return at(cursor_).record;
 }
 
-SeekResult OrderFile::seek(std::string_view text) {
+// The first entry that is not less: found when its first bytes are the text.
+template <typename Less>
+SeekResult OrderFile::seek_first(Less less, std::string_view sought) {
   begin_change();
-  const std::size_t l = std::min(text.size(), static_cast<std::size_t>(shape_.width));
-  const std::string_view sought = text.substr(0, l);
   SeekResult result;
-  if (lower_bound(cursor_, [&](const Item& item) { return compare_bytes(item.key, sought, l) < 0; })) {
+  if (lower_bound(cursor_, less)) {
     const Item& hit = at(cursor_);
-    if (compare_bytes(hit.key, sought, l) == 0) {
+    if (compare_bytes(hit.key, sought, sought.size()) == 0) {
       result.found = true;
       result.record = hit.record;
       return result;
@@ -691,10 +694,32 @@ SeekResult OrderFile::seek(std::string_view text) {
   return result;
 }
 
+SeekResult OrderFile::seek(std::string_view text) {
+  const std::size_t l = std::min(text.size(), static_cast<std::size_t>(shape_.width));
+  const std::string_view sought = text.substr(0, l);
+  return seek_first([&](const Item& item) { return compare_bytes(item.key, sought, l) < 0; }, sought);
+}
+
+SeekResult OrderFile::seek_entry(std::string_view key_in, std::uint32_t record) {
+  const std::size_t w = static_cast<std::size_t>(shape_.width);
+  std::string key(key_in.substr(0, std::min(key_in.size(), w)));
+  key.resize(w, ' ');
+  return seek_first(
+      [&](const Item& item) {
+        const int c = compare_bytes(item.key, key, w);
+        return c < 0 || (c == 0 && item.record < record);
+      },
+      key);
+}
+
 // --------------------------------------------------------------- changes
 
 void OrderFile::insert(std::string_view key, std::uint32_t record) {
   begin_change();
+  // After every equal key: in record order only when no entry has a higher
+  // record number.
+  if (record <= highest_record_) in_record_order_ = false;
+  highest_record_ = std::max(highest_record_, record);
   insert_entry(key, record);
   flush();
 }
@@ -708,6 +733,7 @@ bool OrderFile::remove(std::string_view key, std::uint32_t record) {
 
 void OrderFile::change(std::string_view old_key, std::string_view new_key, std::uint32_t record) {
   begin_change();
+  in_record_order_ = false;  // the entry goes behind its new equals
   if (!remove_entry(old_key, record)) {
     // The entry is not under the key noted for it: find it by its record
     // number, so that the record never stands in the order twice.

@@ -113,6 +113,16 @@ class OrderFile {
   // First key whose first l bytes (l = the text's length, cut to the key
   // width) are >= the text; found when they are equal.
   SeekResult seek(std::string_view text);
+  // The first entry at or after (key, record), keys compared whole (the key
+  // cut or padded with blanks to the key width), equal keys by record
+  // number; found when its key is the key. Meant for an order whose equal
+  // keys stand in record order (equal_keys_in_record_order()); in another
+  // the entry found is only one of those at or after it.
+  SeekResult seek_entry(std::string_view key, std::uint32_t record);
+  // Whether equal keys stand in record order, as a build leaves them. An
+  // insert keeps it when its record number is above every one in the order
+  // (an append); a moved entry may break it.
+  bool equal_keys_in_record_order() const { return in_record_order_; }
 
   void close();
   bool is_open() const { return file_.is_open(); }
@@ -177,6 +187,8 @@ class OrderFile {
   void descend(Path& path, Less less);
   template <typename Less>
   bool lower_bound(Path& path, Less less);
+  template <typename Less>
+  SeekResult seek_first(Less less, std::string_view sought);
   bool find_entry(Path& path, std::string_view key, std::uint32_t record);
   bool step_forward(Path& path);
   bool step_back(Path& path);
@@ -194,6 +206,8 @@ class OrderFile {
   std::uint32_t root_ = 0;
   std::uint32_t next_page_ = kOrderPageSize;
   bool header_due_ = false;  // a new page or a new root since the header was written
+  bool in_record_order_ = true;
+  std::uint32_t highest_record_ = 0;  // the highest record number ever inserted or built
 
   std::unordered_map<std::uint32_t, Page> cache_;
   std::vector<std::uint32_t> dirty_;

@@ -83,6 +83,12 @@ std::uint32_t KeyOrder::seek(TableFile&, std::string_view text) {
   return r.found ? r.record : 0;
 }
 
+std::optional<std::uint32_t> KeyOrder::seek_entry(TableFile&, std::string_view key, std::uint32_t record) {
+  if (!file_->equal_keys_in_record_order()) return std::nullopt;
+  const SeekResult r = file_->seek_entry(key, record);
+  return r.found ? r.record : 0;
+}
+
 void KeyOrder::rebuild(TableFile& table) {
   noted_record_ = 0;
   file_->rebuild(read_keys(table));

@@ -32,6 +32,7 @@ class KeyOrder final : public IndexOrder {
   std::uint32_t next_record(TableFile& table) override;
   std::uint32_t previous_record(TableFile& table) override;
   std::uint32_t seek(TableFile& table, std::string_view text) override;
+  std::optional<std::uint32_t> seek_entry(TableFile& table, std::string_view key, std::uint32_t record) override;
   void rebuild(TableFile& table) override;
   void close() override;
 

@@ -183,7 +183,10 @@ void WorkArea::skip(int n) {
 
 bool WorkArea::seek(std::string_view text) {
   commit();
-  const std::uint32_t hit = controlling_->seek(*table_, text);
+  return land_seek(controlling_->seek(*table_, text));
+}
+
+bool WorkArea::land_seek(std::uint32_t hit) {
   if (hit == 0) {
     to_phantom();
     found_ = false;
@@ -193,6 +196,13 @@ bool WorkArea::seek(std::string_view text) {
   }
   bof_ = table_->record_count() == 0;
   return found_;
+}
+
+std::optional<bool> WorkArea::seek_entry(std::string_view key, std::uint32_t record) {
+  commit();
+  const std::optional<std::uint32_t> hit = controlling_->seek_entry(*table_, key, record);
+  if (!hit) return std::nullopt;
+  return land_seek(*hit);
 }
 
 void WorkArea::pack() {

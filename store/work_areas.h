@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,11 @@ class WorkArea {
   // Seek in the controlling order (the caller checks that there is one):
   // found -> that record, else the phantom record. Returns the found flag.
   bool seek(std::string_view text);
+  // Seek of one entry of the controlling order: the first whose key is the
+  // key and whose record number is at least the one given (equal keys in
+  // record order). found -> that record, else the phantom record. nullopt,
+  // the pointer where it was, when the order cannot tell (IndexOrder).
+  std::optional<bool> seek_entry(std::string_view key, std::uint32_t record);
 
   // Record access through the area, so that the orders hear of the first
   // change of a record. Writes are ignored on the phantom record.
@@ -89,6 +95,8 @@ class WorkArea {
   void before_change();
   void to_phantom();
   void to_record(std::uint32_t n);
+  // Where a seek ends: on the record found (hit), else on the phantom record.
+  bool land_seek(std::uint32_t hit);
   void close_orders();
 
   std::unique_ptr<TableFile> table_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "core/text.h"
 #include "import_fixture.h"
 #include "import/pass3_addresses.h"
+#include "store/table_ops.h"
 #include "support/temp_dir.h"
 
 namespace zolm {
@@ -180,6 +183,100 @@ TEST(Csau, WithoutFullNamesAnEmptyNameLinksNothing) {
   EXPECT_TRUE(run_csau(h, {}, {{"n2", "Author, A", 1}}, "[;").empty());
 }
 
+// Pass 3 runs CSAU with its state, which starts each walk at the article's
+// first row of the name; the links must be exactly those of the walk over
+// every row of the name. Names are drawn from a small pool, so that they
+// repeat across many articles, with names that only begin like a stored one,
+// names longer than the stored ones, empty names and names `af` lacks.
+struct Address {
+  std::string vnr;
+  std::int64_t n;
+  std::string vcsau;
+};
+
+struct Export {
+  std::vector<Person> af;
+  std::vector<Person> au;
+  std::vector<Address> addresses;
+};
+
+Export random_export(std::mt19937& rng, int articles) {
+  const std::vector<std::string> stored = {
+      "Author, Anna", "Author, Anna B", "Writer, Bob", "writer, bob", "", "Smith, J", "Smith, John",
+      std::string(80, 'L'), std::string(79, 'L') + "M", "Zed, Zoe", "Author, Anna\x01"};
+  std::vector<std::string> sought = stored;
+  for (const char* extra : {"Author", "Author, A", "Nobody, N", "Author, Anna  ", "  Writer, Bob", "SMITH, JO",
+                            "Zed, Zo", "Consortium"}) {
+    sought.emplace_back(extra);
+  }
+  sought.push_back(std::string(90, 'L'));
+  auto pick = [&](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
+  Export e;
+  for (int a = 1; a <= articles; ++a) {
+    const std::string nr = "n" + std::to_string(a);
+    const int names = static_cast<int>(rng() % 6);
+    for (int i = 1; i <= names; ++i) {
+      const std::string name = pick(stored);
+      e.af.push_back({nr, name, i});
+      e.au.push_back({nr, rng() % 2 ? upper(name) : name.substr(0, name.find(',') + 3), i});
+    }
+    const int addresses = static_cast<int>(rng() % 4);
+    for (int n = 1; n <= addresses; ++n) {
+      std::string list = "[" + pick(sought);
+      for (int more = static_cast<int>(rng() % 4); more > 0; --more) list += (rng() % 3 ? "; " : ";") + pick(sought);
+      e.addresses.push_back({nr, n, list});
+    }
+  }
+  return e;
+}
+
+// The links of every address, in a folder of their own. A change of `af`
+// under its order (rename) is made before the first run.
+std::vector<Link> links_of(const Export& e, bool with_state, bool rename = false) {
+  test::TempDir dir;
+  test::TestServices h;
+  {
+    store::WorkAreas areas(h.services);
+    prepare(h, areas, e.af, e.au);
+    std::vector<Address> addresses = e.addresses;
+    if (rename && !e.af.empty()) {
+      // The renamed row goes behind the rows of its new name; its article
+      // looks that name up last.
+      const std::size_t row = e.af.size() / 2;
+      areas.select(8);
+      areas.go_to(static_cast<std::int64_t>(row + 1));
+      store::write_field(areas, "AU", Value::of_text("Author, Anna"));
+      areas.go_top();
+      addresses.push_back({e.af[row].nr, 9, "[Author, Anna"});
+    }
+    CsauState state;
+    for (const Address& a : addresses) {
+      CsauVariables v{a.vcsau, test::pad(a.vnr, 8), a.n};
+      CSAU(areas, v, with_state ? &state : nullptr);
+    }
+    areas.close_all();
+  }
+  EXPECT_TRUE(h.errors.raised.empty());
+  return links_in(h);
+}
+
+TEST(Csau, TheArticlesWalkLinksWhatTheWalkOverEveryRowLinks) {
+  std::mt19937 rng(2024);
+  for (int round = 0; round < 12; ++round) {
+    Export e = random_export(rng, 20 + round * 15);
+    const std::vector<Link> expected = links_of(e, false);
+    EXPECT_EQ(links_of(e, true), expected) << "round " << round;
+    if (round == 0) {
+      EXPECT_FALSE(expected.empty());
+    }
+    // A name changed under the order, and rows of an article that do not
+    // stand together, leave those walks to the walk over every row.
+    EXPECT_EQ(links_of(e, true, true), links_of(e, false, true)) << "renamed, round " << round;
+    std::shuffle(e.af.begin(), e.af.end(), rng);
+    EXPECT_EQ(links_of(e, true), links_of(e, false)) << "shuffled, round " << round;
+  }
+}
+
 // A keyboard check that notes the innermost routine whenever it is asked.
 class FrameSpy final : public KeyboardCheck {
  public:
@@ -210,6 +307,40 @@ TEST(Csau, RunsInItsOwnFrame) {
     EXPECT_EQ(h.frames.frames().size(), 1u);
     areas.close_all();
   }
+}
+
+// Keyboard checks come once per name and once per row a walk passes.
+class CheckCount final : public KeyboardCheck {
+ public:
+  void check() override { ++count; }
+  int count = 0;
+};
+
+TEST(Csau, WithTheStateTheWalkPassesOnlyTheArticlesRows) {
+  test::TempDir dir;
+  test::TestServices h;
+  std::vector<Person> af;
+  for (int a = 1; a <= 300; ++a) {
+    af.push_back({"n" + std::to_string(a), "Author, Anna", 1});
+    af.push_back({"n" + std::to_string(a), "Writer, Bob", 2});
+  }
+  CheckCount checks;
+  Services services{h.errors, h.frames, checks};
+  store::WorkAreas areas(services);
+  prepare(h, areas, af, {});
+  CsauState state;
+  for (CsauState* s : {static_cast<CsauState*>(nullptr), &state}) {
+    checks.count = 0;
+    CsauVariables v{"[Author, Anna", test::pad("n200", 8), 1};
+    CSAU(areas, v, s);
+    if (s == nullptr) {
+      EXPECT_GE(checks.count, 300);
+    } else {
+      EXPECT_LE(checks.count, 4);
+    }
+  }
+  areas.close_all();
+  EXPECT_EQ(links_in(h), (std::vector<Link>{{"n200", 1, 1}, {"n200", 1, 1}}));
 }
 
 }  // namespace

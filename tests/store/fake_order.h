@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,12 @@ class FakeOrder final : public store::IndexOrder {
       }
     }
     return 0;
+  }
+  std::optional<std::uint32_t> seek_entry(store::TableFile&, std::string_view key, std::uint32_t rec) override {
+    // Entries compare by key, then record number.
+    if (!std::is_sorted(entries_.begin(), entries_.end())) return std::nullopt;
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), Entry{std::string(key), rec});
+    return it != entries_.end() && it->first == key ? it->second : 0;
   }
   void rebuild(store::TableFile& table) override {
     record("rebuild");

@@ -228,6 +228,67 @@ TEST_F(OrderFileTest, SeekComparesTheLeadingBytesOfTheText) {
   EXPECT_EQ(order->previous(), 5u);
 }
 
+TEST_F(OrderFileTest, SeekOfAnEntryTakesEqualKeysByRecordNumber) {
+  auto order = make("au8.ntx", 8, "au");
+  KeyList keys(8);
+  std::vector<OrderEntry> entries;
+  // Keys repeat over many records, enough for a tree of several levels.
+  for (std::uint32_t r = 1; r <= 600; ++r) {
+    const std::string key = pad(numbered("k", r % 7), 8);
+    keys.add(key, r);
+    entries.push_back({key, r});
+  }
+  order->build(keys);
+  EXPECT_TRUE(order->equal_keys_in_record_order());
+  std::sort(entries.begin(), entries.end(), [](const OrderEntry& a, const OrderEntry& b) {
+    return a.key != b.key ? a.key < b.key : a.record < b.record;
+  });
+  struct Case {
+    std::string key;
+    std::uint32_t record;
+    bool found;
+    std::uint32_t hit;
+  };
+  const std::vector<Case> cases = {
+      {"k3", 1, true, 3},
+      {"k3", 3, true, 3},
+      {"k3", 4, true, 10},
+      {"k3      ", 500, true, 500},
+      {"k3", 592, true, 598},
+      {"k3", 599, false, 0},         // past the last k3: the next key is not k3
+      {"k0", 0, true, 7},
+      {"k6", 600, false, 0},         // past the last entry
+      {"k", 1, false, 0},            // keys compare whole
+      {"k33", 1, false, 0},
+      {"k3      and more", 1, true, 3},  // cut to the key width
+      {"k3  and more", 1, false, 0},
+  };
+  for (const Case& c : cases) {
+    const SeekResult r = order->seek_entry(c.key, c.record);
+    EXPECT_EQ(r.found, c.found) << c.key << " " << c.record;
+    EXPECT_EQ(r.record, c.hit) << c.key << " " << c.record;
+  }
+  // The cursor walks on from the entry found.
+  ASSERT_TRUE(order->seek_entry("k3", 4).found);
+  EXPECT_EQ(order->next(), 17u);
+  EXPECT_EQ(order->previous(), 10u);
+  EXPECT_EQ(order->previous(), 3u);
+
+  // Appends keep equal keys in record order; a record number that is not
+  // above every other, and a moved entry, may not.
+  order->insert("k3", 601);
+  EXPECT_TRUE(order->equal_keys_in_record_order());
+  EXPECT_EQ(order->seek_entry("k3", 599).record, 601u);
+  order->change("k3", "k4", 3);
+  EXPECT_FALSE(order->equal_keys_in_record_order());
+  order->rebuild(keys);
+  EXPECT_TRUE(order->equal_keys_in_record_order());
+  ASSERT_TRUE(order->remove("k5", 5));
+  EXPECT_TRUE(order->equal_keys_in_record_order());
+  order->insert("k1", 5);
+  EXPECT_FALSE(order->equal_keys_in_record_order());
+}
+
 // ---- navigation ----
 
 TEST_F(OrderFileTest, WalksBothWaysAndLocatesAnyEntry) {

@@ -289,6 +289,25 @@ TEST_F(OrderedArea, SeekFindsAPrefixOrEndsOnThePhantomRecord) {
   EXPECT_FALSE(areas.bof());
 }
 
+TEST_F(OrderedArea, SeekOfAnEntryStopsOnItOrOnThePhantomRecord) {
+  make_keyed({"a", "b", "a", "a"});
+  EXPECT_EQ(areas.current().seek_entry("a   ", 2), true);
+  EXPECT_EQ(areas.record_number(), 3u);
+  EXPECT_TRUE(areas.found());
+  areas.skip(1);
+  EXPECT_EQ(areas.record_number(), 4u);
+  EXPECT_EQ(areas.current().seek_entry("a   ", 5), false);
+  EXPECT_TRUE(areas.eof());
+  EXPECT_FALSE(areas.found());
+  // A changed key went behind its equals out of record order: the order
+  // cannot tell, and the pointer stays.
+  areas.go_to(1);
+  areas.current().write_field(1, Value::of_text("b"));
+  areas.go_to(2);
+  EXPECT_EQ(areas.current().seek_entry("b   ", 1), std::nullopt);
+  EXPECT_EQ(areas.record_number(), 2u);
+}
+
 // The order's log shows when a record is committed: take_key runs at the commit.
 TEST_F(OrderedArea, SelectingAnotherAreaCommitsNothingAndKeepsPositions) {
   make_keyed({"a", "b", "c"});
