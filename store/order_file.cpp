@@ -598,10 +598,17 @@ bool OrderFile::find_entry(Path& path, std::string_view key, std::uint32_t recor
 
 // ------------------------------------------------------------ navigation
 
+std::optional<std::uint32_t> OrderFile::lost_in_a_loop() {
+  raise_corruption();  // pages that lead back to themselves: no tree of this order
+  cursor_.clear();
+  return std::nullopt;
+}
+
 std::optional<std::uint32_t> OrderFile::first() {
   begin_change();
   std::uint32_t offset = root_;
   for (;;) {
+    if (cursor_.size() > kMaxDepth) return lost_in_a_loop();
     cursor_.emplace_back(offset, 0);
     const std::uint32_t child = page(offset).items[0].child;
     if (child == 0) break;
@@ -618,6 +625,7 @@ std::optional<std::uint32_t> OrderFile::last() {
   begin_change();
   std::uint32_t offset = root_;
   for (;;) {
+    if (cursor_.size() > kMaxDepth) return lost_in_a_loop();
     const Page& p = page(offset);
     const int n = p.count();
     const std::uint32_t child = p.items[static_cast<std::size_t>(n)].child;

@@ -173,6 +173,8 @@ class OrderFile {
   // The page at offset is no page of this order (damage from outside):
   // DBFNTX/1012 "Corruption detected", Quit only.
   void raise_corruption();
+  // A descent deeper than any tree: the corruption error, no cursor, no key.
+  std::optional<std::uint32_t> lost_in_a_loop();
 
   void insert_item(Page& p, int pos, Item item) const;
   void erase_item(Page& p, int pos) const;

@@ -77,10 +77,10 @@ class OrderFileTest : public ::testing::Test {
 TEST(OrderFileDamage, ADamagedPageRaisesTheCorruptionError) {
   struct Case {
     const char* what;
-    std::uint32_t child;  // the new child of the root's first key (0: the root itself)
+    std::uint32_t child;  // the new child of the root's first key (0: the root itself; 1: see below)
   };
   for (const Case& c : {Case{"a child beyond the file", 0x7FFFF000u}, Case{"the page itself", 0u},
-                        Case{"not at a page boundary", 1500u}}) {
+                        Case{"not at a page boundary", 1500u}, Case{"a leaf that names a child", 1u}}) {
     SCOPED_TRACE(c.what);
     test::TempDir dir;
     test::TestServices s;
@@ -90,11 +90,18 @@ TEST(OrderFileDamage, ADamagedPageRaisesTheCorruptionError) {
     for (int i = 0; i < 200; ++i) keys.add(std::string("k").append(std::to_string(1000 + i)), static_cast<std::uint32_t>(i + 1));
     order->build(keys);  // four leaves under a root of three keys: nothing is kept in memory
     const std::uint32_t root = order->root();
-    const std::uint32_t child = c.child == 0 ? root : c.child;
-    unsigned char bytes[4] = {static_cast<unsigned char>(child), static_cast<unsigned char>(child >> 8),
-                              static_cast<unsigned char>(child >> 16), static_cast<unsigned char>(child >> 24)};
     const int fd = ::open("d.ntx", O_WRONLY);
-    ASSERT_EQ(::pwrite(fd, bytes, 4, root + 2 * 54 + 4), 4);
+    auto set_first_child = [&](std::uint32_t page, std::uint32_t child) {
+      unsigned char bytes[4] = {static_cast<unsigned char>(child), static_cast<unsigned char>(child >> 8),
+                                static_cast<unsigned char>(child >> 16), static_cast<unsigned char>(child >> 24)};
+      ASSERT_EQ(::pwrite(fd, bytes, 4, page + 2 * 54 + 4), 4);
+    };
+    if (c.child == 1) {
+      // The first leaf (at 1024) names the root as the child of its first key.
+      set_first_child(1024, root);
+    } else {
+      set_first_child(root, c.child == 0 ? root : c.child);
+    }
     ::close(fd);
     EXPECT_THROW(order->first(), RunStop);
     EXPECT_EQ(s.errors.codes(), std::vector<std::string>{"DBFNTX/1012"});
