@@ -213,7 +213,7 @@ Export random_export(std::mt19937& rng, int articles) {
   auto pick = [&](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
   Export e;
   for (int a = 1; a <= articles; ++a) {
-    const std::string nr = "n" + std::to_string(a);
+    const std::string nr = std::string("n").append(std::to_string(a));
     const int names = static_cast<int>(rng() % 6);
     for (int i = 1; i <= names; ++i) {
       const std::string name = pick(stored);
@@ -222,7 +222,7 @@ Export random_export(std::mt19937& rng, int articles) {
     }
     const int addresses = static_cast<int>(rng() % 4);
     for (int n = 1; n <= addresses; ++n) {
-      std::string list = "[" + pick(sought);
+      std::string list = std::string("[").append(pick(sought));
       for (int more = static_cast<int>(rng() % 4); more > 0; --more) list += (rng() % 3 ? "; " : ";") + pick(sought);
       e.addresses.push_back({nr, n, list});
     }
@@ -321,8 +321,9 @@ TEST(Csau, WithTheStateTheWalkPassesOnlyTheArticlesRows) {
   test::TestServices h;
   std::vector<Person> af;
   for (int a = 1; a <= 300; ++a) {
-    af.push_back({"n" + std::to_string(a), "Author, Anna", 1});
-    af.push_back({"n" + std::to_string(a), "Writer, Bob", 2});
+    const std::string nr = std::string("n").append(std::to_string(a));
+    af.push_back({nr, "Author, Anna", 1});
+    af.push_back({nr, "Writer, Bob", 2});
   }
   CheckCount checks;
   Services services{h.errors, h.frames, checks};
