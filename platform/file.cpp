@@ -173,6 +173,13 @@ std::int64_t File::size(int& os_code) const {
   return static_cast<std::int64_t>(st.st_size);
 }
 
+bool File::is_named(const std::string& name) const {
+  struct stat held;
+  struct stat named;
+  return fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::stat(name.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 void File::close() {
   if (fd_ >= 0) {
     ::close(fd_);

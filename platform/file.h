@@ -58,6 +58,9 @@ class File {
   int truncate(std::uint64_t size);
   // The file's size in bytes, or -1 with os_code set.
   std::int64_t size(int& os_code) const;
+  // Whether the name still leads to the file held open (it was not removed
+  // or replaced since).
+  bool is_named(const std::string& name) const;
   void close();
 
  private:

@@ -217,7 +217,10 @@ void OrderFile::raise_corruption() {
 OrderFile::Page& OrderFile::page(std::uint32_t offset) {
   ++page_visits_;
   auto it = cache_.find(offset);
-  if (it != cache_.end()) return it->second;
+  if (it != cache_.end()) {
+    it->second.visited = page_visits_;
+    return it->second;
+  }
   if (!page_offset(offset)) {
     raise_corruption();
     Page empty = new_page();
@@ -237,6 +240,7 @@ OrderFile::Page& OrderFile::page(std::uint32_t offset) {
     read = new_page();
     read.offset = offset;
   }
+  read.visited = page_visits_;
   return cache_.emplace(offset, std::move(read)).first->second;
 }
 
@@ -247,6 +251,7 @@ std::uint32_t OrderFile::allocate(Page p) {
   next_page_ += kOrderPageSize;
   header_due_ = true;
   p.offset = offset;
+  p.visited = page_visits_;
   cache_.insert_or_assign(offset, std::move(p));
   dirty_.push_back(offset);
   return offset;
@@ -305,7 +310,21 @@ void OrderFile::flush() {
 
 void OrderFile::begin_change() {
   cursor_.clear();
-  if (cache_.size() > kCacheLimit) cache_.clear();
+  trim_cache();
+}
+
+// Beyond the limit the half of the pages visited longest ago goes: the pages
+// near the root, which every search passes through, stay. Called between
+// operations, when no page is dirty or referenced.
+void OrderFile::trim_cache() {
+  if (cache_.size() <= kCacheLimit) return;
+  std::vector<std::uint64_t> visits;
+  visits.reserve(cache_.size());
+  for (const auto& entry : cache_) visits.push_back(entry.second.visited);
+  const auto middle = visits.begin() + static_cast<std::ptrdiff_t>(visits.size() / 2);
+  std::nth_element(visits.begin(), middle, visits.end());
+  const std::uint64_t keep_from = *middle;
+  std::erase_if(cache_, [&](const auto& entry) { return entry.second.visited < keep_from; });
 }
 
 // ---------------------------------------------------------- page editing
@@ -666,7 +685,7 @@ std::optional<std::uint32_t> OrderFile::cursor_record() const {
 
 std::optional<std::uint32_t> OrderFile::next() {
   if (cursor_.empty()) return std::nullopt;
-  if (cache_.size() > kCacheLimit) cache_.clear();
+  trim_cache();
   if (!step_forward(cursor_)) {
     cursor_.clear();
     return std::nullopt;
@@ -676,7 +695,7 @@ std::optional<std::uint32_t> OrderFile::next() {
 
 std::optional<std::uint32_t> OrderFile::previous() {
   if (cursor_.empty()) return std::nullopt;
-  if (cache_.size() > kCacheLimit) cache_.clear();
+  trim_cache();
   if (!step_back(cursor_)) {
     // Before the first key: the cursor stays on the first key.
     first();

@@ -145,6 +145,7 @@ class OrderFile {
     std::uint32_t offset = 0;
     std::vector<Item> items;       // n keys + the last-child entry
     std::vector<std::uint16_t> slots;  // slots[i]: physical slot of item i (M + 1)
+    std::uint64_t visited = 0;     // page_visits_ at its last visit
     int count() const { return static_cast<int>(items.size()) - 1; }
     bool leaf() const { return items[0].child == 0; }
   };
@@ -164,6 +165,7 @@ class OrderFile {
   void write_header();
   void flush();
   void begin_change();
+  void trim_cache();
   void raise_write_error(int os_code);
   // A page offset that can name a page of this file.
   bool page_offset(std::uint32_t offset) const;

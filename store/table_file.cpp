@@ -31,6 +31,7 @@ constexpr std::uint32_t kScanStep = 8;
 constexpr std::size_t kBlockBytes = 4 * 1024;
 constexpr std::size_t kBlockCacheBytes = 32 * 1024 * 1024;
 constexpr std::uint32_t kMaxCount = std::numeric_limits<std::uint32_t>::max() - 1;
+constexpr std::uint64_t kUnknownSize = std::numeric_limits<std::uint64_t>::max();
 
 std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -83,6 +84,9 @@ struct TableFile::Impl {
   // failed write: the header then tells this number, not the count, and no
   // later write may leave a hole behind it.
   std::uint32_t on_disk = 0;
+  // The file's size as this table left it; unknown after a failed write or
+  // cut. A cut to the size the file has already is left out.
+  std::uint64_t file_size = kUnknownSize;
   std::string buffer;
   std::string blank;
 
@@ -135,6 +139,16 @@ struct TableFile::Impl {
 
   // --- record bytes --------------------------------------------------------
 
+  platform::IoResult write_at(const void* bytes, std::size_t n, std::uint64_t offset) {
+    platform::IoResult w = file.write_at(bytes, n, offset);
+    if (w.bytes < n) {
+      file_size = kUnknownSize;
+    } else if (file_size != kUnknownSize) {
+      file_size = std::max<std::uint64_t>(file_size, offset + n);
+    }
+    return w;
+  }
+
   // Writes the gathered records. Quiet: no error raised (the destructor).
   // Records that would lie behind records a failed write never stored are
   // dropped: the file keeps no hole, and its header will count only the
@@ -145,7 +159,7 @@ struct TableFile::Impl {
     const std::size_t n = static_cast<std::size_t>(out_count) * record_length;
     out_count = 0;
     if (first > on_disk + 1) return;
-    platform::IoResult w = file.write_at(out.data(), n, offset_of(first));
+    platform::IoResult w = write_at(out.data(), n, offset_of(first));
     on_disk = std::max<std::uint32_t>(on_disk, first - 1 + static_cast<std::uint32_t>(w.bytes / record_length));
     if (w.bytes < n && !quiet) {
       raise_error(services, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name, short_write_code(w)));
@@ -385,13 +399,15 @@ struct TableFile::Impl {
     count = std::min(count, on_disk);
     on_disk = count;
     const std::uint64_t end = offset_of(count + 1);
-    platform::IoResult w = file.write_at(&kEndOfFile, 1, end);
+    platform::IoResult w = write_at(&kEndOfFile, 1, end);
     char there = 0;
     const bool end_byte = w.bytes == 1 || (file.read_at(&there, 1, end).bytes == 1 && there == kEndOfFile);
-    int os_code = file.truncate(end_byte ? end + 1 : end);
+    const std::uint64_t size = end_byte ? end + 1 : end;
+    int os_code = file_size == size ? 0 : file.truncate(size);
+    file_size = os_code == 0 ? size : kUnknownSize;
     if (os_code == 0 && w.bytes < 1) os_code = short_write_code(w);
     std::array<unsigned char, kHeaderSize> h = header_bytes();
-    w = file.write_at(h.data(), h.size(), 0);
+    w = write_at(h.data(), h.size(), 0);
     header = h;
     if (w.bytes < h.size()) {
       os_code = short_write_code(w);  // the mark stays: the last close tries again
@@ -550,6 +566,28 @@ struct TableFile::Impl {
     open = false;
   }
 
+  // close() and an open of the same name in one, the file kept open (its
+  // lock and the cached records with it) where that leaves the same: true.
+  // A table with a memo file, a name that no longer leads to this file, or
+  // records the file does not hold whole (an open would count them from its
+  // size) take the real close: false.
+  bool reopen() {
+    if (!open) return false;
+    if (memo || !file.is_named(name)) {
+      close();
+      return false;
+    }
+    commit();
+    flush();
+    if (header_rewrite) write_header();
+    if (on_disk != count) {
+      close();
+      return false;
+    }
+    go_to(1);
+    return true;
+  }
+
   // Writes what it can without raising: the pending record, the gathered
   // records and the header when records were appended.
   void close_quietly() noexcept {
@@ -653,7 +691,8 @@ std::unique_ptr<TableFile> TableFile::create(Services& services, const std::stri
   }
   p[impl->header_length - 2] = 0x0D;
   p[impl->header_length] = kEndOfFile;
-  platform::IoResult w = impl->file.write_at(bytes.data(), bytes.size(), 0);
+  impl->file_size = 0;
+  platform::IoResult w = impl->write_at(bytes.data(), bytes.size(), 0);
   if (w.bytes < bytes.size()) {
     impl->open = false;
     impl->file.close();
@@ -786,6 +825,7 @@ std::unique_ptr<TableFile> TableFile::open(Services& services, const std::string
   std::uint64_t records = (s.file_size - s.header_length) / impl->record_length;
   impl->count = static_cast<std::uint32_t>(std::min<std::uint64_t>(records, kMaxCount));
   impl->on_disk = impl->count;
+  impl->file_size = s.file_size;
   impl->go_to(1);
   std::unique_ptr<TableFile> table(new TableFile());
   table->impl_ = std::move(impl);
@@ -793,6 +833,8 @@ std::unique_ptr<TableFile> TableFile::open(Services& services, const std::string
 }
 
 void TableFile::close() { impl_->close(); }
+
+bool TableFile::reopen() { return impl_->reopen(); }
 
 const std::string& TableFile::file_name() const { return impl_->name; }
 const std::vector<Field>& TableFile::fields() const { return impl_->fields; }

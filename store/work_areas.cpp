@@ -31,8 +31,7 @@ void WorkArea::attach(std::unique_ptr<TableFile> table, std::string alias) {
   go_top();
 }
 
-void WorkArea::close() {
-  if (!table_) return;
+std::unique_ptr<TableFile> WorkArea::detach() {
   commit();
   close_orders();
   std::unique_ptr<TableFile> table = std::move(table_);
@@ -40,7 +39,22 @@ void WorkArea::close() {
   eof_ = bof_ = true;
   found_ = false;
   changed_ = appended_ = false;
-  table->close();
+  return table;
+}
+
+void WorkArea::close() {
+  if (!table_) return;
+  detach()->close();
+}
+
+bool WorkArea::reopen(std::string alias) {
+  if (!table_) return false;
+  // Taken out of the area first, as close() does: a write that fails on the
+  // way leaves the area empty and the table closed quietly.
+  std::unique_ptr<TableFile> table = detach();
+  if (!table->reopen()) return false;
+  attach(std::move(table), std::move(alias));
+  return true;
 }
 
 void WorkArea::close_orders() {
@@ -264,8 +278,11 @@ void WorkAreas::select(int n) {
 bool WorkAreas::use(const std::string& name) {
   FrameGuard frame(services_.frames, "DBUSEAREA");
   WorkArea& here = current();
+  const std::string file = with_extension(name, ".dbf");
+  // The table open here opened again: the file stays open where it can.
+  if (here.in_use() && here.table()->file_name() == file && here.reopen(alias_of(name))) return true;
   here.close();
-  std::unique_ptr<TableFile> table = TableFile::open(services_, with_extension(name, ".dbf"));
+  std::unique_ptr<TableFile> table = TableFile::open(services_, file);
   if (!table) return false;
   here.attach(std::move(table), alias_of(name));
   return true;

@@ -50,6 +50,10 @@ class WorkArea {
   void attach(std::unique_ptr<TableFile> table, std::string alias);
   // Commit, header when appended, orders closed, table closed; area empty.
   void close();
+  // What close() and attaching the table opened anew under this alias
+  // leave, with the file kept open (TableFile::reopen): true. False when that
+  // takes a real open: the area is empty then, its table closed.
+  bool reopen(std::string alias);
   // Drops what is open without raising (the files still get what they can).
   void discard() noexcept;
 
@@ -98,6 +102,8 @@ class WorkArea {
   // Where a seek ends: on the record found (hit), else on the phantom record.
   bool land_seek(std::uint32_t hit);
   void close_orders();
+  // Commit, orders closed, the table taken out (still open); area empty.
+  std::unique_ptr<TableFile> detach();
 
   std::unique_ptr<TableFile> table_;
   std::string alias_;

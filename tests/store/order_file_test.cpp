@@ -477,7 +477,10 @@ TEST_P(OrderUpdates, RandomInsertsChangesAndRemovesKeepTheTreeSound) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, OrderUpdates,
                          ::testing::Values(RandomCase{8, 40, 0}, RandomCase{8, 3, 500}, RandomCase{80, 60, 200},
-                                           RandomCase{256, 30, 50}, RandomCase{5, 300, 2000}),
+                                           RandomCase{256, 30, 50}, RandomCase{5, 300, 2000},
+                                           // more pages than the order keeps cached: walks and
+                                           // changes read dropped pages back
+                                           RandomCase{256, 4000, 5000}),
                          [](const auto& info) { return name_of(info.param); });
 
 // The 25-key order (leaves k01-k10, k12-k18, k20-k25; root k11, k19) takes

@@ -1,10 +1,12 @@
 #include "store/work_areas.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
 #include "store/area_fixture.h"
+#include "support/file_size_limit.h"
 #include "store/fake_order.h"
 
 namespace zolm::test {
@@ -105,6 +107,81 @@ TEST_F(AreaTest, OpeningInAnOccupiedAreaClosesTheTableThereFirst) {
   make_table("two", 1);  // opens "two" in the same area
   EXPECT_EQ(areas.current().alias(), "TWO");
   EXPECT_EQ(names_in_file("one.dbf"), (std::vector<std::string>{"r1", "app"}));
+}
+
+// Opening the table of the area again (the file may stay open) leaves the
+// file, the pointer and the flags as a close and an open leave them.
+TEST_F(AreaTest, OpeningTheTableOfTheAreaAgainLeavesWhatCloseAndOpenLeave) {
+  struct Seen {
+    std::string bytes;
+    std::uint32_t count;
+    Position position;
+    bool found;
+    std::string alias;
+    bool operator==(const Seen&) const = default;
+  };
+  auto scenario = [&](const std::string& name, const std::string& opened_as, bool close_first) {
+    make_table(name, 3);
+    areas.go_to(2);
+    areas.current().write_field(1, Value::of_text("chg"));
+    store::append_blank(areas);  // pending at the open
+    areas.current().write_field(1, Value::of_text("app"));
+    areas.skip(1);
+    areas.current().set_found(true);
+    if (close_first) areas.close_area();
+    EXPECT_TRUE(areas.use(opened_as));
+    Seen seen{read_file(dir.path() / (name + ".dbf")), areas.current().table()->record_count(),
+              Position{areas.record_number(), areas.eof(), areas.bof()}, areas.found(), areas.current().alias()};
+    areas.close_area();
+    return seen;
+  };
+  const Seen closed = scenario("closed", "closed", true);
+  EXPECT_EQ(names_in_file("closed.dbf"), (std::vector<std::string>{"r1", "chg", "r3", "app"}));
+  for (const char* name : {"same", "same.dbf"}) {
+    SCOPED_TRACE(name);
+    Seen again = scenario("same", name, false);
+    EXPECT_EQ(again.alias, "SAME");
+    again.alias = closed.alias;
+    EXPECT_EQ(again, closed);
+  }
+  EXPECT_TRUE(ts.errors.raised.empty());
+}
+
+// The name now leads to another file (replaced behind the area's back): the
+// area opens that file.
+TEST_F(AreaTest, OpeningAgainATableWhoseFileWasReplacedReadsTheNewFile) {
+  make_table("other", 3);
+  areas.close_area();
+  make_table("one", 1);
+  std::filesystem::rename(dir.path() / "other.dbf", dir.path() / "one.dbf");
+  ASSERT_TRUE(areas.use("one"));
+  EXPECT_EQ(areas.current().table()->record_count(), 3u);
+  areas.go_to(3);
+  EXPECT_EQ(name_here(), "r3");
+}
+
+// A full disk when the appended records are written: the write error, the
+// area left empty, as when another table is opened there.
+TEST_F(AreaTest, AFailedWriteWhenOpeningTheTableAgainLeavesTheAreaEmpty) {
+  for (const char* opened : {"one", "two"}) {
+    SCOPED_TRACE(opened);
+    ts.errors.raised.clear();
+    make_table("two", 0);
+    areas.close_area();
+    make_table("one", 1);
+    const std::uintmax_t size = std::filesystem::file_size(dir.path() / "one.dbf");
+    for (int i = 0; i < 5; ++i) store::append_blank(areas);
+    {
+      FileSizeLimit limit(size);
+      EXPECT_THROW(areas.use(opened), RunStop);
+    }
+    EXPECT_EQ(ts.errors.codes(), (std::vector<std::string>{"DBFNTX/1011"}));
+    EXPECT_FALSE(areas.current().in_use());
+    areas.close_all_at_stop();
+    EXPECT_EQ(ts.errors.raised.size(), 1u);
+    EXPECT_EQ(names_in_file("one.dbf"), (std::vector<std::string>{"r1"}));
+    EXPECT_EQ(std::filesystem::file_size(dir.path() / "one.dbf"), size);
+  }
 }
 
 TEST_F(AreaTest, AFailedOpenLeavesTheAreaEmpty) {
@@ -263,6 +340,18 @@ TEST_F(OrderedArea, ClosingCommitsThenClosesTheOrder) {
   log.clear();
   areas.close_all();
   EXPECT_EQ(log, (std::vector<std::string>{"change 1 z   ", "close"}));
+}
+
+TEST_F(OrderedArea, OpeningTheTableAgainCommitsClosesTheOrderAndGoesTopInRecordOrder) {
+  make_keyed({"c", "a"});
+  areas.go_to(1);
+  areas.current().write_field(1, Value::of_text("z"));
+  log.clear();
+  ASSERT_TRUE(areas.use("keyed"));
+  EXPECT_EQ(log, (std::vector<std::string>{"change 1 z   ", "close"}));
+  EXPECT_EQ(areas.current().controlling_order(), nullptr);
+  EXPECT_TRUE(areas.current().orders().empty());
+  EXPECT_EQ(walk(), (std::vector<std::uint32_t>{1, 2}));
 }
 
 TEST_F(OrderedArea, ClearingTheOrdersKeepsThePointerAndRestoresRecordOrder) {
