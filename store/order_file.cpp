@@ -12,8 +12,9 @@ namespace {
 
 // Pages written in one go by the build and by a commit.
 constexpr std::size_t kWriteGroup = 64;
-// Decoded pages kept between operations; beyond this the cache starts over.
-constexpr std::size_t kCacheLimit = 2048;
+// Decoded pages kept between operations; beyond this the half visited longest
+// ago goes (trim_cache).
+constexpr std::size_t kCacheLimit = 8192;
 // No tree of 1024-byte pages is deeper (at least two keys a page).
 constexpr std::size_t kMaxDepth = 64;
 

@@ -477,11 +477,65 @@ TEST_P(OrderUpdates, RandomInsertsChangesAndRemovesKeepTheTreeSound) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, OrderUpdates,
                          ::testing::Values(RandomCase{8, 40, 0}, RandomCase{8, 3, 500}, RandomCase{80, 60, 200},
-                                           RandomCase{256, 30, 50}, RandomCase{5, 300, 2000},
-                                           // more pages than the order keeps cached: walks and
-                                           // changes read dropped pages back
-                                           RandomCase{256, 4000, 5000}),
+                                           RandomCase{256, 30, 50}, RandomCase{5, 300, 2000}),
                          [](const auto& info) { return name_of(info.param); });
+
+// An order of more pages than it keeps decoded (two keys a page): walks both
+// ways, seeks and changes read the pages it dropped back from the file, also
+// those on the cursor's path.
+TEST_F(OrderFileTest, AnOrderLargerThanItsPageCacheWalksSeeksAndChangesAlike) {
+  const int width = 256;
+  const std::uint32_t n = 24000;
+  auto order = make("big.ntx", width);
+  KeyList keys(width);
+  std::vector<OrderEntry> expected;
+  for (std::uint32_t r = 1; r <= n; ++r) {
+    const std::string key = pad(numbered("k", (r * 7919u) % n), width);
+    keys.add(key, r);
+    expected.push_back({key, r});
+  }
+  std::sort(expected.begin(), expected.end(), [](const OrderEntry& a, const OrderEntry& b) { return a.key < b.key; });
+  order->build(keys);
+
+  EXPECT_EQ(records_of(walk_forward(*order)), records_of(expected));
+  std::vector<std::uint32_t> backwards;
+  for (auto r = order->last(); r; r = order->previous()) backwards.push_back(*r);
+  std::reverse(backwards.begin(), backwards.end());
+  EXPECT_EQ(backwards, records_of(expected));
+
+  std::mt19937 rng(5);
+  for (int i = 0; i < 3000; ++i) {
+    const OrderEntry& e = expected[rng() % expected.size()];
+    const SeekResult hit = order->seek(e.key);
+    ASSERT_TRUE(hit.found) << e.key;
+    ASSERT_EQ(hit.record, e.record);
+    // One step on from the key found, with pages dropped in between.
+    if (i % 100 == 0) {
+      const auto at = std::find(expected.begin(), expected.end(), e);
+      const auto next = order->next();
+      if (at + 1 == expected.end()) {
+        EXPECT_FALSE(next);
+      } else {
+        EXPECT_EQ(next, (at + 1)->record);
+      }
+    }
+  }
+  // Changes between seeks: every 40th key moved to the end of the order.
+  Model model{expected};
+  for (std::uint32_t r = 40; r <= n; r += 40) {
+    const auto it = std::find_if(model.entries.begin(), model.entries.end(),
+                                 [&](const OrderEntry& e) { return e.record == r; });
+    ASSERT_NE(it, model.entries.end());
+    const std::string old_key = it->key;
+    const std::string new_key = pad(numbered("z", r), width);
+    order->change(old_key, new_key, r);
+    model.remove(old_key, r);
+    model.insert(new_key, r);
+  }
+  const auto c = check("big.ntx", {false, true});
+  EXPECT_EQ(c.entries, model.entries);
+  EXPECT_EQ(records_of(walk_forward(*order)), records_of(model.entries));
+}
 
 // The 25-key order (leaves k01-k10, k12-k18, k20-k25; root k11, k19) takes
 // keys into its full first leaf: first by sharing with the right neighbour
