@@ -245,7 +245,7 @@ WorkAreas::WorkAreas(Services services) : services_(services) {}
 
 WorkAreas::~WorkAreas() = default;
 
-WorkArea& WorkAreas::area(int n) {
+WorkArea& WorkAreas::new_area(int n) {
   if (n < 1) n = 1;
   while (static_cast<int>(areas_.size()) < n) areas_.push_back(std::make_unique<WorkArea>());
   return *areas_[static_cast<std::size_t>(n - 1)];

@@ -127,7 +127,12 @@ class WorkAreas {
 
   int current_number() const { return current_; }
   WorkArea& current() { return area(current_); }
-  WorkArea& area(int n);  // n >= 1; areas come into being on first use
+  // n >= 1; areas come into being on first use. Inline: every field access
+  // of a routine passes here.
+  WorkArea& area(int n) {
+    if (n >= 1 && static_cast<std::size_t>(n) <= areas_.size()) return *areas_[static_cast<std::size_t>(n - 1)];
+    return new_area(n);
+  }
   // The lowest-numbered area that holds no table.
   int lowest_free();
 
@@ -159,6 +164,8 @@ class WorkAreas {
   TableFile* require_table(const char* operation, int subcode = 2001);
 
  private:
+  WorkArea& new_area(int n);  // area() for an area not made yet
+
   Services services_;
   std::vector<std::unique_ptr<WorkArea>> areas_;  // index n - 1
   int current_ = 1;
