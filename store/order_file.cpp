@@ -12,9 +12,11 @@ namespace {
 
 // Pages written in one go by the build and by a commit.
 constexpr std::size_t kWriteGroup = 64;
-// Decoded pages kept between operations; beyond this the half visited longest
-// ago goes (trim_cache).
-constexpr std::size_t kCacheLimit = 8192;
+// Memory for the decoded pages kept between operations, per order; beyond it
+// the half visited longest ago goes (trim_cache). Orders searched at random
+// (the name orders of pass 3) keep their inner pages and many leaves.
+constexpr std::size_t kCacheBytes = 32 * 1024 * 1024;
+constexpr std::size_t kMinCachePages = 2048;
 // No tree of 1024-byte pages is deeper (at least two keys a page).
 constexpr std::size_t kMaxDepth = 64;
 
@@ -102,7 +104,18 @@ OrderFile::OrderFile(Services& services, std::string name, OrderShape shape, pla
       name_(std::move(name)),
       shape_(std::move(shape)),
       file_(std::move(file)),
-      max_keys_(max_keys_per_page(shape_.width)) {}
+      max_keys_(max_keys_per_page(shape_.width)),
+      cache_limit_(cache_pages(max_keys_, shape_.width)) {}
+
+// How many decoded pages fit in kCacheBytes: a full page's items, their keys
+// on the heap when they are longer than a short string holds, and the
+// page's own and its hash node's bytes.
+std::size_t OrderFile::cache_pages(int max_keys, int key_width) {
+  const std::size_t items = static_cast<std::size_t>(max_keys) + 1;
+  const std::size_t key_bytes = key_width > 15 ? ((static_cast<std::size_t>(key_width) + 1 + 15) / 16) * 16 + 16 : 0;
+  const std::size_t page_bytes = sizeof(Page) + 64 + items * (sizeof(Item) + key_bytes + sizeof(std::uint16_t));
+  return std::max(kMinCachePages, kCacheBytes / page_bytes);
+}
 
 OrderFile::~OrderFile() { close(); }
 
@@ -318,7 +331,7 @@ void OrderFile::begin_change() {
 // near the root, which every search passes through, stay. Called between
 // operations, when no page is dirty or referenced.
 void OrderFile::trim_cache() {
-  if (cache_.size() <= kCacheLimit) return;
+  if (cache_.size() <= cache_limit_) return;
   std::vector<std::uint64_t> visits;
   visits.reserve(cache_.size());
   for (const auto& entry : cache_) visits.push_back(entry.second.visited);

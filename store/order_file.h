@@ -132,6 +132,10 @@ class OrderFile {
   int max_keys() const { return max_keys_; }
   std::uint16_t version() const { return version_; }
   std::uint32_t root() const { return root_; }
+  // Decoded pages kept between operations: by default as many as a fixed
+  // amount of memory holds for this key width. Tests make it small.
+  std::size_t cache_limit() const { return cache_limit_; }
+  void set_cache_limit(std::size_t pages) { cache_limit_ = pages; }
   // Pages looked at so far (cached or read), to check what walks cost.
   std::uint64_t page_visits() const { return page_visits_; }
 
@@ -166,6 +170,7 @@ class OrderFile {
   void flush();
   void begin_change();
   void trim_cache();
+  static std::size_t cache_pages(int max_keys, int key_width);
   void raise_write_error(int os_code);
   // A page offset that can name a page of this file.
   bool page_offset(std::uint32_t offset) const;
@@ -206,6 +211,7 @@ class OrderFile {
   OrderShape shape_;
   platform::File file_;
   int max_keys_;
+  std::size_t cache_limit_;  // decoded pages kept (cache_pages)
   std::uint16_t version_ = 0;
   std::uint32_t root_ = 0;
   std::uint32_t next_page_ = kOrderPageSize;

@@ -480,13 +480,15 @@ INSTANTIATE_TEST_SUITE_P(Shapes, OrderUpdates,
                                            RandomCase{256, 30, 50}, RandomCase{5, 300, 2000}),
                          [](const auto& info) { return name_of(info.param); });
 
-// An order of more pages than it keeps decoded (two keys a page): walks both
-// ways, seeks and changes read the pages it dropped back from the file, also
-// those on the cursor's path.
+// An order of many more pages than it keeps decoded (two keys a page): walks
+// both ways, seeks and changes read the pages it dropped back from the file,
+// also those on the cursor's path.
 TEST_F(OrderFileTest, AnOrderLargerThanItsPageCacheWalksSeeksAndChangesAlike) {
   const int width = 256;
-  const std::uint32_t n = 24000;
+  const std::uint32_t n = 6000;
   auto order = make("big.ntx", width);
+  EXPECT_GT(order->cache_limit(), n);  // what it keeps by default
+  order->set_cache_limit(300);
   KeyList keys(width);
   std::vector<OrderEntry> expected;
   for (std::uint32_t r = 1; r <= n; ++r) {
