@@ -77,13 +77,26 @@ int open_locked(const std::string& name, int flags, int lock, int& os_code) {
 
 File::~File() { close(); }
 
-File::File(File&& other) noexcept : fd_(other.fd_), name_(std::move(other.name_)) { other.fd_ = -1; }
+File::File(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
+  struct stat st;
+  if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
+    device_ = static_cast<std::uint64_t>(st.st_dev);
+    inode_ = static_cast<std::uint64_t>(st.st_ino);
+  }
+}
+
+File::File(File&& other) noexcept
+    : fd_(other.fd_), name_(std::move(other.name_)), device_(other.device_), inode_(other.inode_) {
+  other.fd_ = -1;
+}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     close();
     fd_ = other.fd_;
     name_ = std::move(other.name_);
+    device_ = other.device_;
+    inode_ = other.inode_;
     other.fd_ = -1;
   }
   return *this;
@@ -174,10 +187,10 @@ std::int64_t File::size(int& os_code) const {
 }
 
 bool File::is_named(const std::string& name) const {
-  struct stat held;
+  // The inode cannot be given to another file while this one holds it open.
   struct stat named;
-  return fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::stat(name.c_str(), &named) == 0 &&
-         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  return fd_ >= 0 && ::stat(name.c_str(), &named) == 0 && static_cast<std::uint64_t>(named.st_dev) == device_ &&
+         static_cast<std::uint64_t>(named.st_ino) == inode_;
 }
 
 void File::close() {

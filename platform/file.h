@@ -64,9 +64,12 @@ class File {
   void close();
 
  private:
-  File(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  File(int fd, std::string name);
   int fd_ = -1;
   std::string name_;  // as opened; the write-fault seam tells files apart by it
+  // The device and inode of the file held, taken at the open (is_named).
+  std::uint64_t device_ = 0;
+  std::uint64_t inode_ = 0;
 };
 
 // True for an entry that exists and is not a directory.

@@ -94,6 +94,28 @@ int in_child_within(std::chrono::milliseconds limit, Body body) {
 
 // A FIFO without a writer would block a reading open for ever: every open
 // refuses what is not a regular file at once, with code 5.
+// Whether the name still leads to the file held: not after the name was
+// removed or another file was put in its place; a second name of the same
+// file does; a moved handle keeps knowing its file.
+TEST(File, IsNamedWhileTheNameLeadsToTheFileHeld) {
+  test::TempDir dir;
+  int code = 0;
+  File held = File::create_exclusive("a.dbf", code);
+  ASSERT_TRUE(held.is_open());
+  EXPECT_TRUE(held.is_named("a.dbf"));
+  EXPECT_FALSE(held.is_named("missing.dbf"));
+  ASSERT_EQ(::link("a.dbf", "b.dbf"), 0);
+  EXPECT_TRUE(held.is_named("b.dbf"));
+  File moved(std::move(held));
+  EXPECT_TRUE(moved.is_named("a.dbf"));
+  EXPECT_FALSE(held.is_named("a.dbf"));
+  test::write_file("c.dbf", "other");
+  std::filesystem::rename("c.dbf", "a.dbf");
+  EXPECT_FALSE(moved.is_named("a.dbf"));
+  std::filesystem::remove("b.dbf");
+  EXPECT_FALSE(moved.is_named("b.dbf"));
+}
+
 TEST(File, NoOpenWaitsForAFifo) {
   test::TempDir dir;
   ASSERT_EQ(::mkfifo("data.txt", 0644), 0);
