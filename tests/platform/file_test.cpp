@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <thread>
+#include <utility>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -92,8 +93,6 @@ int in_child_within(std::chrono::milliseconds limit, Body body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A FIFO without a writer would block a reading open for ever: every open
-// refuses what is not a regular file at once, with code 5.
 // Whether the name still leads to the file held: not after the name was
 // removed or another file was put in its place; a second name of the same
 // file does; a moved handle keeps knowing its file.
@@ -116,30 +115,25 @@ TEST(File, IsNamedWhileTheNameLeadsToTheFileHeld) {
   EXPECT_FALSE(moved.is_named("b.dbf"));
 }
 
+// A FIFO without a writer would block a reading open for ever: every open
+// refuses what is not a regular file at once, with code 5.
 TEST(File, NoOpenWaitsForAFifo) {
   test::TempDir dir;
   ASSERT_EQ(::mkfifo("data.txt", 0644), 0);
   const std::chrono::milliseconds limit(5000);
-  EXPECT_EQ(in_child_within(limit, [] {
-              int code = 0;
-              return File::open_shared_read("data.txt", code).is_open() ? 100 : code;
-            }),
-            5);
-  EXPECT_EQ(in_child_within(limit, [] {
-              int code = 0;
-              return File::open_read_unlocked("data.txt", code).is_open() ? 100 : code;
-            }),
-            5);
-  EXPECT_EQ(in_child_within(limit, [] {
-              int code = 0;
-              return File::open_exclusive("data.txt", code).is_open() ? 100 : code;
-            }),
-            5);
-  EXPECT_EQ(in_child_within(limit, [] {
-              int code = 0;
-              return File::create_exclusive("data.txt", code).is_open() ? 100 : code;
-            }),
-            5);
+  using Open = File (*)(const std::string&, int&);
+  const std::pair<const char*, Open> opens[] = {{"open_shared_read", &File::open_shared_read},
+                                                {"open_read_unlocked", &File::open_read_unlocked},
+                                                {"open_exclusive", &File::open_exclusive},
+                                                {"create_exclusive", &File::create_exclusive}};
+  for (const auto& [what, open] : opens) {
+    EXPECT_EQ(in_child_within(limit, [open = open] {
+                int code = 0;
+                return open("data.txt", code).is_open() ? 100 : code;
+              }),
+              5)
+        << what;
+  }
   EXPECT_TRUE(file_exists("data.txt"));  // FILE still sees it: the open refuses it
 }
 
