@@ -130,9 +130,12 @@ TEST_F(AreaTest, OpeningTheTableOfTheAreaAgainLeavesWhatCloseAndOpenLeave) {
     areas.current().set_found(true);
     if (close_first) areas.close_area();
     EXPECT_TRUE(areas.use(opened_as));
-    Seen seen{read_file(dir.path() / (name + ".dbf")), areas.current().table()->record_count(),
+    Seen seen{{}, areas.current().table()->record_count(),
               Position{areas.record_number(), areas.eof(), areas.bof()}, areas.found(), areas.current().alias()};
+    areas.go_to(4);
+    EXPECT_EQ(areas.current().read_field(1).text.substr(0, 3), "app");
     areas.close_area();
+    seen.bytes = read_file(dir.path() / (name + ".dbf"));
     return seen;
   };
   const Seen closed = scenario("closed", "closed", true);
@@ -162,8 +165,12 @@ TEST_F(AreaTest, OpeningAgainATableWhoseFileWasReplacedReadsTheNewFile) {
 
 // A full disk when the appended records are written: the write error, the
 // area left empty, as when another table is opened there.
-TEST_F(AreaTest, AFailedWriteWhenOpeningTheTableAgainLeavesTheAreaEmpty) {
-  for (const char* opened : {"one", "two"}) {
+// Appended records that do not fit under a file-size limit: the write error
+// comes where they are written, at the open of another table in the area or,
+// when the table itself is opened again (which keeps them gathered), at its
+// close; either way the area ends empty and the file as it was.
+TEST_F(AreaTest, AFailedWriteOfTheAppendedRecordsLeavesTheAreaEmptyAndTheFileAsItWas) {
+  for (const std::string opened : {"one", "two"}) {
     SCOPED_TRACE(opened);
     ts.errors.raised.clear();
     make_table("two", 0);
@@ -173,7 +180,14 @@ TEST_F(AreaTest, AFailedWriteWhenOpeningTheTableAgainLeavesTheAreaEmpty) {
     for (int i = 0; i < 5; ++i) store::append_blank(areas);
     {
       FileSizeLimit limit(size);
-      EXPECT_THROW(areas.use(opened), RunStop);
+      if (opened == "one") {
+        EXPECT_TRUE(areas.use(opened));
+        EXPECT_TRUE(ts.errors.raised.empty());
+        EXPECT_EQ(areas.current().table()->record_count(), 6u);
+        EXPECT_THROW(areas.close_area(), RunStop);
+      } else {
+        EXPECT_THROW(areas.use(opened), RunStop);
+      }
     }
     EXPECT_EQ(ts.errors.codes(), (std::vector<std::string>{"DBFNTX/1011"}));
     EXPECT_FALSE(areas.current().in_use());
