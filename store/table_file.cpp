@@ -614,7 +614,7 @@ struct TableFile::Impl {
       if (header_rewrite) write_header(true);
     } catch (...) {
     }
-    if (memo) memo->close();
+    if (memo) memo->close(true);
     file.close();
     open = false;
   }
