@@ -8,6 +8,7 @@
 #include "store/area_fixture.h"
 #include "support/file_size_limit.h"
 #include "store/fake_order.h"
+#include "support/table_fixtures.h"
 
 namespace zolm::test {
 namespace {
@@ -165,6 +166,43 @@ TEST_F(AreaTest, OpeningAgainATableWhoseFileWasReplacedReadsTheNewFile) {
 
 // A full disk when the appended records are written: the write error, the
 // area left empty, as when another table is opened there.
+// A table opened again in its area after every few appends (as the links of
+// each article are added) keeps them gathered; whatever ends the run then,
+// the stop's close or the quiet close of areas dropped as a stop unwinds,
+// the file holds every record and a header that counts them.
+TEST_F(AreaTest, RecordsKeptGatheredAcrossOpeningsAgainReachTheFileAtEveryEnd) {
+  for (const bool unwinding : {false, true}) {
+    SCOPED_TRACE(unwinding);
+    TempDir inner;
+    TestServices s;
+    std::uintmax_t size = 0;
+    {
+      store::WorkAreas local{s.services};
+      local.select(3);
+      auto table = store::TableFile::create(s.services, "links", {{"NAME", 'C', 4, 0}, {"NUM", 'N', 4, 0}});
+      ASSERT_TRUE(table);
+      table->close();
+      size = std::filesystem::file_size(inner.path() / "links.dbf");
+      for (int article = 1; article <= 300; ++article) {
+        ASSERT_TRUE(local.use("links"));
+        for (int link = 0; link < 3; ++link) {
+          store::append_blank(local);
+          local.current().write_field(1, Value::of_text("r" + std::to_string(article)));
+        }
+        local.select(1);  // the routine works elsewhere in between
+        local.select(3);
+      }
+      EXPECT_EQ(std::filesystem::file_size(inner.path() / "links.dbf"), size);  // nothing written yet
+      if (!unwinding) local.close_all_at_stop();
+    }
+    EXPECT_TRUE(s.errors.raised.empty());
+    const std::string bytes = read_file(inner.path() / "links.dbf");
+    EXPECT_EQ(bytes.size(), size + 900 * 9);
+    EXPECT_EQ(le32_at(bytes, 4), 900u);
+    EXPECT_EQ(bytes.substr(size - 1 + 899 * 9, 10), std::string(" r300    ") + "\x1A");
+  }
+}
+
 // Appended records that do not fit under a file-size limit: the write error
 // comes where they are written, at the open of another table in the area or,
 // when the table itself is opened again (which keeps them gathered), at its
