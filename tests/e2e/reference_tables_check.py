@@ -12,6 +12,8 @@ import struct
 import sys
 
 NUMBER = re.compile(rb'[+-]?\d*(\.\d*)?')
+# ", DOI" followed by a blank, "[" or the end of the text.
+DOI_LABEL = re.compile(rb', DOI(?=[ \[]|\Z)')
 
 
 def read_dbf(path):
@@ -110,14 +112,14 @@ def cited_reference_rows(lines):
                     break
             text = text.replace(b'|||', b'')
         doi = b''
-        if b', DOI' in text:
-            if text.endswith(b', DOI'):
-                piece = further(at)
-                if piece is not None:
-                    text += b' ' + piece.lstrip(b' \t\r\n')
-                    at += 1
-            split = text.find(b', DOI')
-            text, doi = text[:split], text[split + 2:]
+        if text.endswith(b', DOI'):
+            piece = further(at)
+            if piece is not None:
+                text += b' ' + piece.lstrip(b' \t\r\n')
+                at += 1
+        label = DOI_LABEL.search(text)
+        if label:
+            text, doi = text[:label.start()], text[label.start() + 2:]
         journal_field = pad(journal(text), 40)
         if b'   ' in journal_field:
             journal_field = pad(journal_field[:journal_field.find(b'   ')], 40)
@@ -169,7 +171,11 @@ def articles(lines):
             joined = text
             at += 1
             while at < n and lines[at][0] == b'   ':
-                joined = joined.rstrip(b' ') + b' ' + lines[at][1]
+                joined = joined.rstrip(b' ')
+                # A piece the normaliser broke off: the next line's text
+                # takes the place of its marker.
+                joined = joined[:-3] if joined.endswith(b'|||') else joined + b' '
+                joined += lines[at][1]
                 at += 1
             current[tag[:2].decode()] = joined
         else:
