@@ -125,16 +125,13 @@ class CitedReferenceWalk {
     }
 
     line(kLineDoi);
-    DoiSplit parts{reference, std::string()};
-    if (contains(reference, ", DOI")) {
-      if (ends_in_doi_label(reference)) {
-        if (std::optional<std::string> value = take_line()) {
-          reference += ' ';
-          reference += trim_left(*value);
-        }
+    if (ends_in_doi_label(reference)) {
+      if (std::optional<std::string> value = take_line()) {
+        reference += ' ';
+        reference += trim_left(*value);
       }
-      parts = split_doi(reference);
     }
+    const DoiSplit parts = split_doi(reference);
 
     line(kLineJournal);
     const std::string journal = journal_element(parts.text);

@@ -16,12 +16,19 @@ std::string_view before_comma(std::string_view text) { return text.substr(0, tex
 
 }  // namespace
 
-bool ends_in_doi_label(std::string_view text) {
-  return text.size() >= kDoiLabel.size() && text.rfind(kDoiLabel) == text.size() - kDoiLabel.size();
+bool ends_in_doi_label(std::string_view text) { return text.ends_with(kDoiLabel); }
+
+std::size_t doi_label_position(std::string_view text) {
+  for (std::size_t at = text.find(kDoiLabel); at != std::string_view::npos; at = text.find(kDoiLabel, at + 1)) {
+    const std::size_t after = at + kDoiLabel.size();
+    // A title word such as "DOING" begins like the label but does not split.
+    if (after == text.size() || text[after] == ' ' || text[after] == '[') return at;
+  }
+  return std::string_view::npos;
 }
 
 DoiSplit split_doi(std::string_view text) {
-  const std::size_t at = text.find(kDoiLabel);
+  const std::size_t at = doi_label_position(text);
   if (at == std::string_view::npos) return {std::string(text), std::string()};
   return {std::string(text.substr(0, at)), std::string(text.substr(at + 2))};
 }

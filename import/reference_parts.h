@@ -14,12 +14,18 @@ namespace zolm {
 // The marker that ends a piece of a line broken by the normaliser.
 inline constexpr std::string_view kContinuationMarker = "|||";
 
+// The DOI label is ", DOI" followed by a blank, "[" or the end of the text;
+// ", DOI" followed by anything else (", DOING ...") is part of the text.
+
 // A reference text that ends in ", DOI" takes the next line as its DOI value.
 bool ends_in_doi_label(std::string_view text);
 
+// Where the first DOI label of the text begins (its comma); npos without one.
+std::size_t doi_label_position(std::string_view text);
+
 struct DoiSplit {
-  std::string text;  // before the first ", DOI" (without the comma)
-  std::string doi;   // from the letters DOI of the first ", DOI" on; empty without one
+  std::string text;  // before the first DOI label (without the comma)
+  std::string doi;   // from the letters DOI of that label on; empty without one
 };
 DoiSplit split_doi(std::string_view text);
 

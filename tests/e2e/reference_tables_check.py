@@ -12,6 +12,8 @@ import struct
 import sys
 
 NUMBER = re.compile(rb'[+-]?\d*(\.\d*)?')
+# ", DOI" followed by a blank, "[" or the end of the text.
+DOI_LABEL = re.compile(rb', DOI(?=[ \[]|\Z)')
 
 
 def read_dbf(path):
@@ -110,14 +112,14 @@ def cited_reference_rows(lines):
                     break
             text = text.replace(b'|||', b'')
         doi = b''
-        if b', DOI' in text:
-            if text.endswith(b', DOI'):
-                piece = further(at)
-                if piece is not None:
-                    text += b' ' + piece.lstrip(b' \t\r\n')
-                    at += 1
-            split = text.find(b', DOI')
-            text, doi = text[:split], text[split + 2:]
+        if text.endswith(b', DOI'):
+            piece = further(at)
+            if piece is not None:
+                text += b' ' + piece.lstrip(b' \t\r\n')
+                at += 1
+        label = DOI_LABEL.search(text)
+        if label:
+            text, doi = text[:label.start()], text[label.start() + 2:]
         journal_field = pad(journal(text), 40)
         if b'   ' in journal_field:
             journal_field = pad(journal_field[:journal_field.find(b'   ')], 40)

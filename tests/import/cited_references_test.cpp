@@ -257,6 +257,41 @@ TEST_F(CitedReferences, BrokenReferencesAreJoinedWholeAndNeverTakeAnArticleStart
   expect_cases(cases, true);
 }
 
+// ", DOI" is the DOI label only where a blank, "[" or the end of the text
+// follows it; a title word that begins with DOI stays in the text.
+TEST_F(CitedReferences, DoiLabelNeedsABlankABracketOrTheEndAfterIt) {
+  const WalkCase cases[] = {
+      {"a title word beginning with DOI is no label",
+       {{"CR ", "Jancovici J.M., 2003, DOING ONES GOOD DEED"}},
+       {{"n1", "Jancovici J.M., 2003, DOING ONES GOOD DEED", "DOING ONES GOOD DEED", "", "Jancovici J.M.",
+         "2003"}}},
+      {"the label after such a word splits there, the word stays in the text",
+       {{"CR ", "Kim A, 2003, DOING GOOD, V2, DOI 10.1/x"}},
+       {{"n1", "Kim A, 2003, DOING GOOD, V2", "DOING GOOD", "DOI 10.1/x", "Kim A", "2003"}}},
+      {"a label followed by a bracket",
+       {{"CR ", "Wu Y, 2015, NANO LETT, V15, DOI [10.1/a, 10.1/b]"}},
+       {{"n1", "Wu Y, 2015, NANO LETT, V15", "NANO LETT", "DOI [10.1/a, 10.1/b]", "Wu Y", "2015"}}},
+      {"a label followed by a blank and a word",
+       {{"CR ", "Smith J, 2001, DOI MAG, V1"}},
+       {{"n1", "Smith J, 2001", "", "DOI MAG, V1", "Smith J", "2001"}}},
+      {"other bytes after DOI: a digit, a comma, a point",
+       {{"CR ", "Lee S, 2010, DOI2 J, V1"}, {"   ", "Lee S, 2010, X, DOI, V1"}, {"   ", "Lee S, 2010, X, DOI."}},
+       {{"n1", "Lee S, 2010, DOI2 J, V1", "DOI2 J", "", "Lee S", "2010"},
+        {"n1", "Lee S, 2010, X, DOI, V1", "X", "", "Lee S", "2010"},
+        {"n1", "Lee S, 2010, X, DOI.", "X", "", "Lee S", "2010"}}},
+      {"a text ending in the label after a title word takes the next line",
+       {{"CR ", "Lee S, 2010, DOINGS, DOI"}, {"   ", "10.1/y"}},
+       {{"n1", "Lee S, 2010, DOINGS", "DOINGS", "DOI 10.1/y", "Lee S", "2010"}}},
+      {"the test is made on the joined text: a word broken after DOI is no label",
+       {{"CR ", "Lee S, 2010, X, DOI|||"}, {"   ", "NG, V1"}, {"   ", "B, 2002, Y"}},
+       {{"n1", "Lee S, 2010, X, DOING, V1", "X", "", "Lee S", "2010"}, {"n1", "B, 2002, Y", "Y", "", "B", "2002"}}},
+      {"a label broken by the normaliser before its value",
+       {{"CR ", "Lee S, 2010, X, DOI|||"}, {"   ", " 10.1/z"}},
+       {{"n1", "Lee S, 2010, X", "X", "DOI 10.1/z", "Lee S", "2010"}}},
+  };
+  expect_cases(cases, true);
+}
+
 TEST_F(CitedReferences, WalkStartsAfterTheFirstArticleStartLine) {
   const WalkCase cases[] = {
       {"lines before the first article start line are never examined",
