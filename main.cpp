@@ -2,12 +2,14 @@
 #include "import/main_routine.h"
 #include "platform/break_signal.h"
 #include "platform/console_backend.h"
+#include "platform/standard_error.h"
 #include "runtime/keyboard.h"
 #include "runtime/run_context.h"
 #include "runtime/stop.h"
 
 int main() {
   using namespace zolm;
+  platform::open_standard_streams();
   platform::install_break_handlers();
 
   // Start: the console taken over as the screen; the settings and GETLIST

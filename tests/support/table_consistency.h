@@ -26,6 +26,7 @@ namespace zolm::test {
 inline std::string byte_faults(const std::filesystem::path& folder) {
   std::string faults;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
     const std::filesystem::path& p = entry.path();
     const std::string name = p.filename().string();
     const std::string bytes = read_file(p);
