@@ -29,10 +29,13 @@ struct JoinedField {
 
 // "DE " is joined like "ID ": author keywords often run over several lines,
 // and keeping only the first line (as pass 1 writes it) lost many of them and
-// left a fragment as the last one.
+// left a fragment as the last one. "RP " likewise: a reprint line that names
+// several corresponding authors is longer than one piece of the normaliser,
+// and pass 1 kept only its first piece.
 constexpr JoinedField kJoinedFields[] = {
-    {"TI ", "TI", 254}, {"SC ", "SC", 254}, {"WC ", "WC", 254}, {"ID ", "ID", 254}, {"DE ", "DE", 254},
-    {"FU ", "FU", 254}, {"FX ", "FX", 254}, {"SO ", "SO", 154}, {"AB ", "AB", 0},
+    {"TI ", "TI", 254}, {"SC ", "SC", 254}, {"WC ", "WC", 254}, {"ID ", "ID", 254},
+    {"DE ", "DE", 254}, {"RP ", "RP", 254}, {"FU ", "FU", 254}, {"FX ", "FX", 254},
+    {"SO ", "SO", 154}, {"AB ", "AB", 0},
 };
 
 // The people tags and the work areas of their tables.
@@ -71,22 +74,30 @@ void write_joined(Pass2& p, std::size_t field, const std::string& joined) {
 }
 
 // The tagged line and its continuation lines, each without its trailing
-// blanks and separated by one blank; the field is written after every line.
-// The line that ends the join stays current.
+// blanks and separated by one blank; where the text joined so far ends in the
+// normaliser's marker "|||" (once its trailing blanks are cut), the next
+// line's whole text takes the place of the marker instead, so that a line
+// the normaliser broke comes back as the export wrote it. The field is
+// written once, when the join ends: every store of the memo `AB` takes new
+// blocks, and a store per line left a memo file that grew with the square of
+// an abstract's length. The line that ends the join stays current.
 void join(Pass2& p, std::size_t field) {
   store::WorkAreas& areas = p.areas;
   LineTable& line = p.line;
   std::string joined(line.text());
-  write_joined(p, field, joined);
   areas.skip(1);
   while (line.tag() == kContinuationTag && !areas.eof()) {
     areas.services().keyboard.check();
     joined.resize(trim_right(joined).size());
-    joined += ' ';
+    if (joined.ends_with(kContinuationMarker)) {
+      joined.resize(joined.size() - kContinuationMarker.size());
+    } else {
+      joined += ' ';
+    }
     joined += line.text();
-    write_joined(p, field, joined);
     areas.skip(1);
   }
+  write_joined(p, field, joined);
 }
 
 void append_person(Pass2& p, int area, std::string_view auv, std::int64_t n) {

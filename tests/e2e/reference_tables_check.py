@@ -171,7 +171,11 @@ def articles(lines):
             joined = text
             at += 1
             while at < n and lines[at][0] == b'   ':
-                joined = joined.rstrip(b' ') + b' ' + lines[at][1]
+                joined = joined.rstrip(b' ')
+                # A piece the normaliser broke off: the next line's text
+                # takes the place of its marker.
+                joined = joined[:-3] if joined.endswith(b'|||') else joined + b' '
+                joined += lines[at][1]
                 at += 1
             current[tag[:2].decode()] = joined
         else:

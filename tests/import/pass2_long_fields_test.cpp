@@ -51,8 +51,6 @@ TEST(Pass2, JoinsTheLongFieldsOverTheirContinuationLines) {
       {"a second occurrence starts afresh and replaces the first", "TI A\r\n   B\r\nPY 2001\r\nTI C\r\n",
        "TI", "C"},
       {"an empty continuation line leaves no trace", "TI A\r\n   \r\n   B\r\n", "TI", "A B"},
-      {"the marker of a broken piece stays, with one blank after it", "SC Part one|||\r\n   two\r\n", "SC",
-       "Part one||| two"},
       {"categories", "WC Physics, Applied;\r\n   Optics\r\n", "WC", "Physics, Applied; Optics"},
       {"funding", "FU Agency A\r\n   Agency B\r\n", "FU", "Agency A Agency B"},
       {"funding text", "FX We thank\r\n   everyone.\r\n", "FX", "We thank everyone."},
@@ -68,6 +66,10 @@ TEST(Pass2, JoinsTheLongFieldsOverTheirContinuationLines) {
        "TI", "T"},
       {"a line that is neither a tag of the pass nor a continuation ends the join",
        "TI A\r\nXX B\r\n   C\r\n", "TI", "A"},
+      {"reprint address joined", "RP Lee, K (corresponding author), Univ A,\r\n   Seoul, South Korea.\r\n",
+       "RP", "Lee, K (corresponding author), Univ A, Seoul, South Korea."},
+      {"reprint address cut at 254", "RP " + std::string(200, 'r') + "\r\n   " + std::string(100, 's') + "\r\n",
+       "RP", std::string(200, 'r') + " " + std::string(53, 's')},
   };
   for (const Case& c : cases) {
     test::TempDir dir;
@@ -78,6 +80,66 @@ TEST(Pass2, JoinsTheLongFieldsOverTheirContinuationLines) {
     EXPECT_EQ(value, pad(c.expected, value.size())) << c.name;
     EXPECT_TRUE(h.errors.raised.empty()) << c.name;
   }
+}
+
+// Where the text joined so far ends in the normaliser's marker (trailing
+// blanks cut), the next line's whole text takes the place of the three
+// characters; each case beside the one blank of a join without the marker.
+TEST(Pass2, AMarkerEndingTheJoinedTextGivesWayToTheNextLine) {
+  struct Case {
+    const char* name;
+    std::string lines;  // of one article, between "PT J" and "ER"
+    const char* field;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a piece broken mid-word", "TI Some wor|||\r\n   ds here\r\n", "TI", "Some words here"},
+      {"a real continuation line: one blank", "TI Some words\r\n   here\r\n", "TI", "Some words here"},
+      {"a piece ending in a blank keeps it", "TI Some |||\r\n   words\r\n", "TI", "Some words"},
+      {"a continuation piece beginning with a blank keeps it", "TI Some|||\r\n    words\r\n", "TI",
+       "Some words"},
+      {"blanks after the marker are cut first", "TI Some wor|||   \r\n   ds\r\n", "TI", "Some words"},
+      {"a marker inside the text is no marker", "TI a|||b\r\n   c\r\n", "TI", "a|||b c"},
+      {"three pieces", "TI aaa|||\r\n   bbb|||\r\n   ccc\r\n", "TI", "aaabbbccc"},
+      {"an empty continuation line takes the marker's place; the next line is the export's own",
+       "TI Some words|||\r\n   \r\n   here\r\n", "TI", "Some words here"},
+      {"an empty continuation line without a marker", "TI Some words\r\n   \r\n   here\r\n", "TI",
+       "Some words here"},
+      {"no continuation line after the marker: it stays", "TI Some wor|||\r\nPY 2001\r\n", "TI",
+       "Some wor|||"},
+      {"a second occurrence joins afresh", "TI a|||\r\n   b\r\nPY 2001\r\nTI c|||\r\n   d\r\n", "TI",
+       "cd"},
+      {"cut at 254 after the join", "ID " + std::string(200, 'a') + "|||\r\n   " + std::string(100, 'b') + "\r\n",
+       "ID", std::string(200, 'a') + std::string(54, 'b')},
+      {"source cut at 154", "SO " + std::string(150, 'x') + "|||\r\n   yyyyyyyyyy\r\n", "SO",
+       std::string(150, 'x') + "yyyy"},
+      {"author keywords", "DE alpha; be|||\r\n   ta; gamma\r\n", "DE", "alpha; beta; gamma"},
+      {"categories", "WC Physics, Ap|||\r\n   plied\r\n", "WC", "Physics, Applied"},
+      {"reprint address", "RP Lee, K (corresponding author), Univ A, Seo|||\r\n   ul, South Korea.\r\n", "RP",
+       "Lee, K (corresponding author), Univ A, Seoul, South Korea."},
+      {"research areas", "SC Part one|||\r\n   two\r\n", "SC", "Part onetwo"},
+      {"funding", "FU Agen|||\r\n   cy A\r\n", "FU", "Agency A"},
+      {"funding text", "FX We th|||\r\n   ank.\r\n", "FX", "We thank."},
+      {"abstract, the last line's blanks kept", "AB First wo|||\r\n   rds\r\n", "AB", pad("First words", 218)},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    test::TestServices h;
+    const Tables t = pass2_of(h, "FN x\r\nPT J\r\n" + c.lines + "ER\r\n");
+    ASSERT_EQ(t.core.size(), 1u) << c.name;
+    const std::string& value = t.core[0][c.field].text;
+    EXPECT_EQ(value, std::string(c.field) == "AB" ? c.expected : pad(c.expected, value.size())) << c.name;
+    EXPECT_TRUE(h.errors.raised.empty()) << c.name;
+  }
+}
+
+// A marker on the last line of the line table has nothing to give way to.
+TEST(Pass2, AMarkerOnTheLastLineStays) {
+  test::TempDir dir;
+  test::TestServices h;
+  const Tables t = pass2_of(h, "PT J\r\nTI Some wor|||");
+  ASSERT_EQ(t.core.size(), 1u);
+  EXPECT_EQ(t.core[0]["TI"].text, pad("Some wor|||", 254));
 }
 
 TEST(Pass2, JoinsIntoTheRecordOfEachArticle) {
@@ -96,23 +158,38 @@ TEST(Pass2, JoinsIntoTheRecordOfEachArticle) {
   EXPECT_EQ(t.core[2]["NR"].text, pad("n3", 8));
 }
 
-// The memo file after pass 2: pass 1 left it with its header only, and every
-// line of an abstract stores the text joined so far.
-TEST(Pass2, StoresTheAbstractAfterEveryLine) {
+// The memo file after pass 2: pass 1 left it with its header only, and each
+// abstract is stored once, when its join ends (at the next tagged line or at
+// the end of the line table), into its own article's record.
+TEST(Pass2, StoresEachAbstractOnceWhenItsJoinEnds) {
   test::TempDir dir;
   test::TestServices h;
-  const Tables t = pass2_of(h, "PT J\r\nAB First line\r\n   second\r\nER\r\n");
-  const std::string first = pad("First line", 210);
-  const std::string joined = "First line " + pad("second", 210);
-  ASSERT_EQ(t.core.size(), 1u);
-  EXPECT_EQ(t.core[0]["AB"].text, joined);
+  const std::string x(150, 'x');  // the first abstract takes two blocks
+  const Tables t = pass2_of(h,
+                            "PT J\r\nAB First line\r\n   " + x + "\r\n   " + x + "\r\n   " + x +
+                                "\r\nER\r\n"
+                                "PT J\r\nTI no abstract\r\n"
+                                "PT J\r\nAB Last|||\r\n   one");
+  const std::string first = "First line " + x + " " + x + " " + pad(x, 210);
+  const std::string last = "Last" + pad("one", 210);
+  ASSERT_EQ(t.core.size(), 3u);
+  EXPECT_EQ(t.core[0]["AB"].text, first);
+  EXPECT_EQ(t.core[1]["AB"].text, "");
+  EXPECT_EQ(t.core[2]["AB"].text, last);
 
-  std::string expected = test::hex("03000000 00020000") + "Tavrosk" + std::string(1, '\0');
+  std::string expected = test::hex("04000000 00020000") + "Tavrosk" + std::string(1, '\0');
   expected.resize(512, '\0');
-  expected += first + "\x1a\x1a";
-  expected.resize(1024, '\0');
-  expected += joined + "\x1a\x1a";
+  expected += first + "\x1a\x1a";  // blocks 1 and 2
+  expected.resize(1536, '\0');
+  expected += last + "\x1a\x1a";  // block 3
   EXPECT_EQ(test::read_file("core.dbt"), expected);
+
+  // The block numbers in the records: 1, none, 3.
+  const auto raw = test::read_raw_rows(h.services, "core.dbf");
+  ASSERT_EQ(raw.size(), 3u);
+  EXPECT_EQ(raw[0].at("AB"), "         1");
+  EXPECT_EQ(raw[1].at("AB"), std::string(10, ' '));
+  EXPECT_EQ(raw[2].at("AB"), "         3");
 }
 
 TEST(Pass2, AnEmptyAbstractLineStoresItsBlanks) {

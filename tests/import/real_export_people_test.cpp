@@ -67,7 +67,9 @@ std::map<std::string, std::vector<Person>> people_of(const Lines& article) {
 }
 
 // The joined value of a tag: its last occurrence's lines, each without its
-// trailing blanks, separated by one blank (the last line whole).
+// trailing blanks, separated by one blank (the last line whole); a line that
+// ends in the marker "|||" is followed by the next line's text in place of
+// the marker.
 std::string joined_of(const Lines& article, const std::string& tag) {
   std::string joined;
   bool joining = false;
@@ -77,7 +79,13 @@ std::string joined_of(const Lines& article, const std::string& tag) {
       joined = text_of(line);
       joining = true;
     } else if (t == "   " && joining) {
-      joined = std::string(trim_right(joined)) + " " + text_of(line);
+      joined = std::string(trim_right(joined));
+      if (joined.ends_with("|||")) {
+        joined.resize(joined.size() - 3);
+      } else {
+        joined += ' ';
+      }
+      joined += text_of(line);
     } else {
       joining = false;
     }
@@ -175,7 +183,7 @@ TEST_P(RealExportPeople, JoinedFieldsPeopleAddressesAndLinks) {
       std::size_t width;
     };
     for (const Joined& j : {Joined{"TI ", "TI", 254}, Joined{"DE ", "DE", 254}, Joined{"ID ", "ID", 254},
-                            Joined{"SO ", "SO", 154}}) {
+                            Joined{"RP ", "RP", 254}, Joined{"SO ", "SO", 154}}) {
       EXPECT_EQ(core[k][j.field].text, pad(joined_of(articles[k], j.tag).substr(0, j.width), j.width))
           << key << " " << j.field;
     }
