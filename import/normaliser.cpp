@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/text.h"
 #include "platform/file.h"
+#include "platform/standard_error.h"
 #include "store/open_asking.h"
 #include "runtime/run_context.h"
 
@@ -158,17 +160,73 @@ std::string normalise_bytes(std::string_view input) {
   return out;
 }
 
-void normalise_file(Services& services, const std::string& input_name,
-                    const std::string& output_name) {
-  platform::File input;
-  {
-    FrameGuard frame(services.frames, "FOPEN");
-    ErrorRecord error = file_error(21, kNormaliserOpenSubcode, input_name);
-    input = store::open_asking(services, error, [&](int& os_code) {
-      return platform::File::open_shared_read(input_name, os_code);
-    });
+bool RecordStartScan::feed(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size() && !found_; ++i) {
+    const char c = bytes[i];
+    if (c == '\xFF' || c == '\xFE') continue;
+    switch (state_) {
+      case State::kLineStart:
+        state_ = c == 'P' ? State::kP : c == kLf ? State::kLineStart : State::kInLine;
+        break;
+      case State::kP:
+        state_ = c == 'T' ? State::kPT : c == kLf ? State::kLineStart : State::kInLine;
+        break;
+      case State::kPT:
+        if (c == ' ' || c == kCr || c == kLf) {
+          found_ = true;
+        } else {
+          state_ = State::kInLine;
+        }
+        break;
+      case State::kInLine: {
+        // The rest of the line does not matter: on to the byte after its LF.
+        const void* lf = std::memchr(bytes.data() + i, kLf, bytes.size() - i);
+        if (lf == nullptr) return false;
+        i = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data());
+        state_ = State::kLineStart;
+        break;
+      }
+    }
   }
+  return found_;
+}
 
+bool RecordStartScan::finish() {
+  if (state_ == State::kPT) found_ = true;
+  return found_;
+}
+
+bool holds_record_start(std::string_view input) {
+  RecordStartScan scan;
+  return scan.feed(input) || scan.finish();
+}
+
+namespace {
+
+platform::File open_input(Services& services, const std::string& name) {
+  FrameGuard frame(services.frames, "FOPEN");
+  ErrorRecord error = file_error(21, kNormaliserOpenSubcode, name);
+  return store::open_asking(services, error, [&](int& os_code) {
+    return platform::File::open_shared_read(name, os_code);
+  });
+}
+
+// Reads the open input from its start until a record start shows or the
+// input ends.
+bool input_holds_record_start(Services& services, const platform::File& input, const std::string& name) {
+  RecordStartScan scan;
+  std::vector<char> chunk(kChunkBytes);
+  for (std::uint64_t offset = 0;;) {
+    const std::size_t got = read_chunk(services, input, name, chunk.data(), chunk.size(), offset);
+    if (scan.feed(std::string_view(chunk.data(), got))) return true;
+    if (got < chunk.size()) return scan.finish();
+    offset += got;
+    services.keyboard.check();
+  }
+}
+
+void copy_normalised(Services& services, const platform::File& input, const std::string& input_name,
+                     const std::string& output_name) {
   platform::erase_file(output_name);
   platform::File output;
   {
@@ -205,11 +263,39 @@ void normalise_file(Services& services, const std::string& input_name,
   writer.flush();
 }
 
+// The screen cleared and the refusal shown from row 12, column 1; on a
+// screen too narrow for it as one line, its second sentence goes on row 13,
+// so that no word is cut at the edge.
+[[noreturn]] void refuse_input_without_records(RunContext& ctx) {
+  ctx.screen.clear();
+  const std::size_t room = ctx.screen.cols() > 1 ? static_cast<std::size_t>(ctx.screen.cols() - 1) : 0;
+  const std::size_t second = kNoRecordsText.find(". ") + 2;
+  if (kNoRecordsText.size() <= room) {
+    ctx.screen.positioned_output(12, 1, kNoRecordsText);
+  } else {
+    ctx.screen.positioned_output(12, 1, trim_right(kNoRecordsText.substr(0, second)));
+    ctx.screen.positioned_output(13, 1, kNoRecordsText.substr(second));
+  }
+  platform::write_standard_error(std::string(kNoRecordsText) + "\n");
+  throw RunStop{kNoRecordsExitCode};
+}
+
+}  // namespace
+
+void normalise_file(Services& services, const std::string& input_name,
+                    const std::string& output_name) {
+  const platform::File input = open_input(services, input_name);
+  copy_normalised(services, input, input_name, output_name);
+}
+
 void normalise_export(RunContext& ctx) {
   ctx.screen.clear();
   ctx.screen.positioned_output(12, 1, "Processing. Please wait.");
   ctx.settings.console = false;
-  normalise_file(ctx.services);
+  const std::string name = "data.txt";
+  const platform::File input = open_input(ctx.services, name);
+  if (!input_holds_record_start(ctx.services, input, name)) refuse_input_without_records(ctx);
+  copy_normalised(ctx.services, input, name, "data2.txt");
 }
 
 }  // namespace zolm

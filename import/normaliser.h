@@ -45,9 +45,40 @@ inline constexpr int kNormaliserWriteSubcode = 2024;
 void normalise_file(Services& services, const std::string& input_name = "data.txt",
                     const std::string& output_name = "data2.txt");
 
+// Looks through the bytes of an input, given piece by piece, for a line that
+// the line import will see with the tag "PT ": a line (at the start of the
+// input or after a LF) whose first bytes are "PT" followed by a blank, a CR,
+// a LF or the end of the input. The bytes 0xFF and 0xFE do not count
+// anywhere, since the normaliser drops them. A tab-delimited or CSV file, a
+// UTF-16 file and an empty one hold no such line.
+class RecordStartScan {
+ public:
+  // Takes the next bytes; true once such a line has been seen.
+  bool feed(std::string_view bytes);
+  // The end of the input ("PT" may be its last bytes); true when one was seen.
+  bool finish();
+
+ private:
+  enum class State { kLineStart, kP, kPT, kInLine };
+  State state_ = State::kLineStart;
+  bool found_ = false;
+};
+
+// Whether the bytes hold such a line.
+bool holds_record_start(std::string_view input);
+
+// What the run says, on the screen and on standard error, when "data.txt"
+// holds no record, and the exit code it then ends with.
+inline constexpr std::string_view kNoRecordsText =
+    "data.txt holds no records: no line begins with \"PT \". Save the records as a Plain text file.";
+inline constexpr int kNoRecordsExitCode = 3;
+
 // The third step of the run: clears the screen, shows "Processing. Please
 // wait." at row 12, column 1, switches console output off (it stays off until
-// the year window) and copies "data.txt" into "data2.txt".
+// the year window) and copies "data.txt" into "data2.txt". Before anything is
+// written, a "data.txt" that holds no record start ends the run: the screen
+// is cleared and shows kNoRecordsText from row 12, column 1, the text goes to
+// standard error, and RunStop carries exit code 3.
 void normalise_export(RunContext& ctx);
 
 }  // namespace zolm

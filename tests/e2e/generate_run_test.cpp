@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 TEST(GenerateRun, CreatesTheWorkingTablesWithTheirLayouts) {
   TempDir folder;
-  write_file(folder.path() / "data.txt", "");
+  write_file(folder.path() / "data.txt", "PT J\nER\n");
   // A key for the help page; Enter twice keeps the year window's defaults.
   EXPECT_EQ(run_headless(folder.path(), " \r\r").exit_code, 0);
   // Header length and record length of each table.

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 TEST(QuitEndToEnd, QuitWritesTheMessageAndTheChainAndEndsWithCode1) {
   TempDir folder;
-  write_file(folder.path() / "data.txt", "");
+  write_file(folder.path() / "data.txt", "PT J\nER\n");
   fs::create_directory(folder.path() / "temp.dbf");
   const HeadlessRun r = run_headless(folder.path(), " q");  // a key for the help page, then q in the box
   EXPECT_EQ(r.exit_code, 1);

@@ -244,6 +244,24 @@ TEST_F(Terminal, AltCAtTheKeyWaitCancels) {
   expect_clean_end("\r\nCancelled at: MAIN (28) in zolm\r\n");
 }
 
+// A "data.txt" saved as CSV: the refusal stays on the screen after the end.
+TEST_F(Terminal, InputWithoutRecordsIsRefusedAndTheReasonStaysVisible) {
+  write_file(folder_.path() / "data.txt", "Publication Type,Authors\r\nJ,\"Smith, J\"\r\n");
+  start();
+  term_.send("x");
+  ASSERT_TRUE(wait_for([&] { return ended(); })) << "zolm did not end";
+  EXPECT_EQ(read_file(io_.path() / "rc"), "3\n");
+  EXPECT_EQ(read_file(io_.path() / "err"),
+            "data.txt holds no records: no line begins with \"PT \". Save the records as a Plain text file.\n");
+  EXPECT_EQ(read_file(io_.path() / "before"), read_file(io_.path() / "after"));
+  const Grid g = term_.screen();
+  for (int r = 0; r < 12; ++r) EXPECT_EQ(row_text(g, r), padded("")) << r;
+  EXPECT_EQ(row_text(g, 12), padded(" data.txt holds no records: no line begins with \"PT \"."));
+  // The shell's prompt may follow on row 13, where the cursor stayed.
+  EXPECT_EQ(row_text(g, 13).substr(0, 39), " Save the records as a Plain text file.");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 1);
+}
+
 TEST_F(Terminal, HangupAtTheRetryPromptCancels) {
   start();
   term_.send("Enter");
@@ -273,7 +291,7 @@ TEST_F(Terminal, CtrlCIsAKeyAndEscAndArrowsReachTheForm) {
 // and q quits: the message and the chain on standard error, exit code 1, the
 // screen under the box and the terminal modes handed back.
 TEST_F(Terminal, QuitInTheErrorBoxEndsWithCodeOneAndHandsTheTerminalBack) {
-  write_file(folder_.path() / "data.txt", "");
+  write_file(folder_.path() / "data.txt", "PT J\nER\n");
   fs::create_directory(folder_.path() / "temp.dbf");
   start();
   term_.send("Space");

@@ -7,12 +7,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/file.h"
+#include "platform/memory_console.h"
 #include "runtime/run_context.h"
 #include "support/temp_dir.h"
 
@@ -337,6 +340,49 @@ TEST(NormaliserFileDeathTest, FullDiskRaisesAWriteError) {
   EXPECT_EXIT(normalise_with_small_file_limit(), ::testing::ExitedWithCode(7), "");
 }
 
+// Whether an input holds a line that the line import sees with the tag "PT ".
+TEST(RecordStartScan, FindsALineBeginningWithPtAndABlankCrLfOrTheEnd) {
+  struct ScanCase {
+    const char* name;
+    std::string input;
+    bool found;
+  };
+  const ScanCase scan_cases[] = {
+      {"empty", "", false},
+      {"an export", "FN Export\nVR 1.0\nPT J\nAU Smith, J\nER\n\nEF\n", true},
+      {"PT on the first line", "PT J\n", true},
+      {"PT and a CR", "PT\r\nAU x\n", true},
+      {"PT and a LF", "ER\nPT\nAU x\n", true},
+      {"PT at the end of the input", "ER\nPT", true},
+      {"after a CR LF", "FN x\r\nPT J\r\n", true},
+      {"0xFF and 0xFE do not count", "\xFF\xFE" "P\xFFT\xFE J\n", true},
+      {"a UTF-8 byte-order mark before FN", "\xEF\xBB\xBF" "FN x\nPT J\n", true},
+      {"PT and a TAB (tab-delimited header)", "PT\tAU\tTI\tSO\nJ\tSmith, J\tA title\tX\n", false},
+      {"CSV", "\"PT\",\"AU\",\"TI\"\n\"J\",\"Smith, J\",\"A title\"\n", false},
+      {"CSV with words", "Publication Type,Authors,Article Title\nJ,\"Smith, J\",PT J\n", false},
+      {"UTF-16 little-endian", "\xFF\xFE" "P\0T\0 \0J\0\n\0"s, false},
+      {"UTF-16 big-endian", "\xFE\xFF" "\0P\0T\0 \0J\0\n"s, false},
+      {"PT and another letter", "PTX J\nPTJ\n", false},
+      {"lower case", "pt J\nPt J\n", false},
+      {"not at the line start", " PT J\nxPT J\nAU x, PT J\n", false},
+      {"a lone CR starts no line", "FN x\rPT J\n", false},
+      {"a byte-order mark before PT", "\xEF\xBB\xBF" "PT J\n", false},
+      {"P at the end", "ER\nP", false},
+      {"only LFs", "\n\n\n", false},
+  };
+  for (const ScanCase& c : scan_cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(holds_record_start(c.input), c.found);
+    // Given in two pieces cut at every byte: the line start carries over.
+    for (std::size_t cut = 0; cut <= c.input.size(); ++cut) {
+      RecordStartScan scan;
+      const bool early = scan.feed(std::string_view(c.input).substr(0, cut));
+      const bool found = early || scan.feed(std::string_view(c.input).substr(cut)) || scan.finish();
+      EXPECT_EQ(found, c.found) << "cut at " << cut;
+    }
+  }
+}
+
 TEST(NormaliserRealExports, NoLineLongerThan202Bytes) {
   const std::filesystem::path wos = ZOLM_SHARED_WOS;
   if (!std::filesystem::exists(wos)) GTEST_SKIP() << "no real exports at " << wos;
@@ -376,6 +422,47 @@ TEST(NormaliseExportStep, ClearsTheScreenShowsTheMessageAndSwitchesConsoleOutput
   EXPECT_EQ(ctx.screen.cursor_col(), 25);
   EXPECT_FALSE(ctx.settings.console);
   EXPECT_EQ(test::read_file("data2.txt"), "PT J\r\nER\r\n");
+}
+
+// A "data.txt" without a record start ends the step before anything is
+// written: the earlier "data2.txt" stays, the screen shows why, exit code 3.
+TEST(NormaliseExportStep, InputWithoutARecordStartIsRefusedBeforeAnythingIsWritten) {
+  for (const std::string& input : {""s, "PT\tAU\tTI\nJ\tSmith, J\tA\n"s, "\xFF\xFE" "P\0T\0 \0J\0\n\0"s}) {
+    test::TempDir dir;
+    test::write_file("data.txt", input);
+    test::write_file("data2.txt", "earlier run");
+    RunContext ctx;
+    ctx.screen.positioned_output(3, 5, "help text");
+    try {
+      normalise_export(ctx);
+      ADD_FAILURE() << "not refused";
+    } catch (const RunStop& stop) {
+      EXPECT_EQ(stop.exit_code, 3);
+    }
+    EXPECT_EQ(test::read_file("data2.txt"), "earlier run");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 2);
+    // 80 columns hold the text from column 1 only up to "a Pl": its second
+    // sentence goes on the next row.
+    for (int row = 0; row < ctx.screen.rows(); ++row) {
+      std::string expected;
+      if (row == 12) expected = " data.txt holds no records: no line begins with \"PT \".";
+      if (row == 13) expected = " Save the records as a Plain text file.";
+      EXPECT_EQ(ctx.screen.row_text(row), expected + std::string(80 - expected.size(), ' ')) << row;
+    }
+  }
+}
+
+// A screen wide enough shows the text as one line at row 12, column 1.
+TEST(NormaliseExportStep, RefusalFitsOneRowOfAWideScreen) {
+  test::TempDir dir;
+  test::write_file("data.txt", "Publication Type,Authors\nJ,\"Smith, J\"\n");
+  RunContext ctx(std::make_unique<platform::MemoryConsole>(30, 120));
+  EXPECT_THROW(normalise_export(ctx), RunStop);
+  for (int row = 0; row < ctx.screen.rows(); ++row) {
+    const std::string expected = row == 12 ? " " + std::string(kNoRecordsText) : "";
+    EXPECT_EQ(ctx.screen.row_text(row), expected + std::string(120 - expected.size(), ' ')) << row;
+  }
+  EXPECT_FALSE(std::filesystem::exists("data2.txt"));
 }
 
 }  // namespace
