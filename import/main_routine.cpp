@@ -85,6 +85,8 @@ enum MainLine : int {
   kLineAnalyses = 661,
 };
 
+constexpr const char* kNoDataFile = "There is no file data.txt";
+
 bool data_file_exists() { return platform::file_exists("data.txt"); }
 
 }  // namespace
@@ -112,13 +114,17 @@ bool input_check(RunContext& ctx) {
   ctx.screen.clear();
   for (;;) {
     ctx.frames.line(kLineMessage);
-    ctx.screen.positioned_output(10, 10, " There is no file data.txt");
+    ctx.screen.positioned_output(10, 10, std::string(" ") + kNoDataFile);
     ctx.frames.line(kLineRetry);
     ctx.screen.positioned_output(11, 10, " Retry? (Y/N) ");
     ctx.frames.line(kLineField);
     add_field_after_prompt(ctx, "v1");
     ctx.frames.line(kLineReadModal);
-    read_modal(ctx);
+    {
+      // A key script that ends at the prompt names the message over it too.
+      const WaitingFor waiting(ctx.keyboard, kNoDataFile);
+      read_modal(ctx);
+    }
     ctx.frames.line(kLineGetListEmpty);
     ctx.getlist.clear();
     ctx.frames.line(kLineAnswer);

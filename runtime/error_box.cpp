@@ -156,6 +156,16 @@ int show_once(BoxConsole& console, const ErrorBoxLayout& box,
 
 }  // namespace
 
+std::string button_row_text(const std::vector<std::string>& buttons) {
+  // Each button is drawn with a blank on either side, two blanks apart.
+  std::string text;
+  for (const std::string& b : buttons) {
+    if (!text.empty()) text += "    ";
+    text += b;
+  }
+  return text;
+}
+
 int run_error_box(BoxConsole& console, std::string_view text,
                   const std::vector<std::string>& buttons) {
   if (buttons.empty()) return -1;

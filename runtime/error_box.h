@@ -45,9 +45,11 @@ class BoxConsole {
   // Row and column of the last mouse event.
   virtual int mouse_row() const = 0;
   virtual int mouse_column() const = 0;
-  // The error whose box is about to wait (its Quit text's first line), or
-  // empty once it is answered: a cancel meanwhile writes the line first.
-  virtual void set_waiting_error(std::string /*line*/) {}
+  // The error whose box is about to wait (its Quit text's first line) and
+  // the box's choices as it shows them, or both empty once it is answered: a
+  // cancel meanwhile writes the line first, and when the input has ended it
+  // names the choices too.
+  virtual void set_waiting_error(std::string /*line*/, std::string /*choices*/) {}
 };
 
 // Shows the box until a button is chosen and returns its index. Esc redraws
@@ -55,5 +57,9 @@ class BoxConsole {
 // the cursor are restored before it returns; a cancel leaves the box standing.
 int run_error_box(BoxConsole& console, std::string_view text,
                   const std::vector<std::string>& buttons);
+
+// The buttons as the box's button row shows them, without the outer blanks:
+// "Quit    Retry    Default".
+std::string button_row_text(const std::vector<std::string>& buttons);
 
 }  // namespace zolm

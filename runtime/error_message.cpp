@@ -110,6 +110,7 @@ std::string quit_output(const ErrorRecord& error, const CallFrames& frames) {
   for (auto it = active.rbegin(); it != active.rend(); ++it) {
     out += "\r\nCalled from " + it->name + "(" + std::to_string(it->line) + ")  ";
   }
+  out += "\r\n";
   return out;
 }
 

@@ -32,8 +32,8 @@ std::vector<std::string> error_buttons(const ErrorRecord& error);
 std::string error_line(const ErrorRecord& error);
 
 // What Quit writes to standard error: the error line, then for each active
-// frame, innermost first, CR LF "Called from NAME(line)" and two blanks. No
-// line end at the end.
+// frame, innermost first, CR LF "Called from NAME(line)" and two blanks; a
+// CR LF at the end, so that what follows on the terminal starts a line.
 std::string quit_output(const ErrorRecord& error, const CallFrames& frames);
 
 }  // namespace zolm

@@ -15,9 +15,9 @@ Choice ErrorReport::raise(ErrorRecord& error) {
   // While the box waits, a cancel reports this error first (exit code 1).
   struct Waiting {
     BoxConsole& console;
-    ~Waiting() { console.set_waiting_error({}); }
+    ~Waiting() { console.set_waiting_error({}, {}); }
   } waiting{console_};
-  console_.set_waiting_error(error_line(error));
+  console_.set_waiting_error(error_line(error), button_row_text(buttons));
   const int chosen = run_error_box(console_, error_box_text(error), buttons);
   const std::string& name = buttons[static_cast<std::size_t>(chosen)];
   if (name == "Retry") return Choice::Retry;

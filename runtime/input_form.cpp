@@ -226,6 +226,19 @@ void add_field_after_prompt(RunContext& ctx, std::string_view variable) {
   add_field(ctx, variable);
 }
 
+namespace {
+
+// What the screen shows left of the field on its row, without the blanks
+// around it: the prompt the field answers ("Initial year?").
+std::string field_prompt(const Screen& screen, const InputField& f) {
+  const std::string left = screen.row_text(f.row).substr(0, static_cast<std::size_t>(std::max(f.col, 0)));
+  const std::size_t first = left.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return left.substr(first, left.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
 void read_modal(RunContext& ctx) {
   Screen& screen = ctx.screen;
   std::vector<InputField>& fields = ctx.getlist.fields;
@@ -250,6 +263,8 @@ void read_modal(RunContext& ctx) {
     f.exit = FieldExit::None;
     draw(ctx, f);
     screen.set_cursor(f.row, f.col);
+    // A key script that ends here names the prompt of this field.
+    const WaitingFor waiting(ctx.keyboard, field_prompt(screen, f));
 
     while (f.exit == FieldExit::None) {
       screen.show_cursor(true);

@@ -26,7 +26,15 @@ std::string cancel_output(const CallFrames& frames) {
     if (it->program_routine) out += " in zolm";
     out += "\r\n";
   }
+  if (list.empty()) out += "\r\n";
   return out;
+}
+
+WaitingFor::WaitingFor(Keyboard& keyboard, std::string_view text)
+    : keyboard_(keyboard), outer_(keyboard.waiting_for_) {
+  if (text.empty()) return;
+  if (!outer_.empty()) keyboard_.waiting_for_ = outer_ + "  ";
+  keyboard_.waiting_for_ += text;
 }
 
 Keyboard::Keyboard(platform::ConsoleBackend& console, CallFrames& frames)
@@ -95,12 +103,15 @@ void Keyboard::check() {
 }
 
 void Keyboard::cancel(int exit_code) {
-  if (!waiting_error_.empty()) {
-    platform::write_standard_error(waiting_error_ + cancel_output(frames_));
-    throw RunStop{kExitErrorLeftOpen};
+  std::string out = waiting_error_;
+  if (exit_code == kExitInputEnded) {
+    // A script that ran out: say where it stood.
+    const std::string& named = waiting_error_.empty() ? waiting_for_ : waiting_choices_;
+    if (!named.empty()) out += "\r\n" + named;
   }
-  platform::write_standard_error(cancel_output(frames_));
-  throw RunStop{exit_code};
+  out += cancel_output(frames_);
+  platform::write_standard_error(out);
+  throw RunStop{waiting_error_.empty() ? exit_code : kExitErrorLeftOpen};
 }
 
 }  // namespace zolm

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <string>
+#include <string_view>
 
 #include "core/call_frames.h"
 #include "core/keyboard_check.h"
@@ -21,7 +22,8 @@ struct MousePosition {
 };
 
 // The text a cancel writes to standard error: CR LF, "Cancelled at: ", then
-// one line per active frame, innermost first, each ending in CR LF.
+// one line per active frame, innermost first, each ending in CR LF (a CR LF
+// alone when no frame is active, so the text always ends with a line end).
 std::string cancel_output(const CallFrames& frames);
 
 // Exit codes of a cancel: typed (Alt+C) 0; a break signal 128 + its number
@@ -67,12 +69,22 @@ class Keyboard final : public KeyboardCheck {
 
   // The cancel: writes the waiting error's line (if any) and the cancel output
   // to standard error and throws RunStop with exit_code (1 while an error
-  // waits in its box).
+  // waits in its box). When the input has ended (exit code 2), a line naming
+  // what the wait was for comes before the cancel output: the box's choices
+  // while an error waits, else the text set by WaitingFor.
   [[noreturn]] void cancel(int exit_code);
 
   // The error whose box waits for a key, as the first line of its Quit text
-  // (CR LF, message, DOS code); empty when no box waits.
-  void set_waiting_error(std::string line) { waiting_error_ = std::move(line); }
+  // (CR LF, message, DOS code), and the box's choices as it shows them; both
+  // empty when no box waits.
+  void set_waiting_error(std::string line, std::string choices = {}) {
+    waiting_error_ = std::move(line);
+    waiting_choices_ = std::move(choices);
+  }
+
+  // What a key read that waits is waiting for, in the words the screen shows
+  // (a prompt); empty when nobody said.
+  const std::string& waiting_for() const { return waiting_for_; }
 
  private:
   int dequeue();
@@ -88,9 +100,27 @@ class Keyboard final : public KeyboardCheck {
   MousePosition mouse_;
   int break_signal_ = SIGHUP;  // the signal behind the last break read
   std::string waiting_error_;
+  std::string waiting_choices_;
+  std::string waiting_for_;
+  friend class WaitingFor;
   std::chrono::steady_clock::time_point last_check_{};
   std::chrono::milliseconds check_interval_{20};
   int calls_since_clock_ = 15;  // the first check reads the clock
+};
+
+// Names what the key reads in its scope wait for, until it ends. Inside
+// another one, its text follows the outer text after two blanks (a message,
+// then the prompt of the field under it).
+class WaitingFor {
+ public:
+  WaitingFor(Keyboard& keyboard, std::string_view text);
+  ~WaitingFor() { keyboard_.waiting_for_ = std::move(outer_); }
+  WaitingFor(const WaitingFor&) = delete;
+  WaitingFor& operator=(const WaitingFor&) = delete;
+
+ private:
+  Keyboard& keyboard_;
+  std::string outer_;
 };
 
 }  // namespace zolm

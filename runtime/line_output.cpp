@@ -19,6 +19,7 @@ void line_output(RunContext& ctx, std::string_view text) {
 
 int key_wait(RunContext& ctx, std::string_view prompt) {
   line_output(ctx, prompt);
+  const WaitingFor waiting(ctx.keyboard, prompt);
   int code = ctx.keyboard.read_key(KeyFilter::Keys, true);
   if (code >= 32 && code <= 255) {
     const char echo = static_cast<char>(static_cast<unsigned char>(code));

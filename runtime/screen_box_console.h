@@ -29,7 +29,9 @@ class ScreenBoxConsole final : public BoxConsole {
   int read_key_or_mouse() override { return keyboard_.read_key(KeyFilter::KeysAndMouse, true); }
   int mouse_row() const override { return keyboard_.mouse_position().row; }
   int mouse_column() const override { return keyboard_.mouse_position().col; }
-  void set_waiting_error(std::string line) override { keyboard_.set_waiting_error(std::move(line)); }
+  void set_waiting_error(std::string line, std::string choices) override {
+    keyboard_.set_waiting_error(std::move(line), std::move(choices));
+  }
 
  private:
   Screen& screen_;

@@ -123,7 +123,8 @@ TEST(Sc09, ACancelAtTheFormLeavesEveryYearWithoutQuantiles) {
   } catch (const RunStop& stop) {
     EXPECT_EQ(stop.exit_code, 2);  // the input ended while a key was awaited
   }
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\r\nCancelled at: SC09 (166) in zolm\r\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "\r\nInitial year?\r\nCancelled at: SC09 (166) in zolm\r\n");
   s.run->ctx->areas.close_all_at_stop();
   EXPECT_EQ(s.run->rows("median.dbf").size(), 104u);
   EXPECT_EQ(test::raw_field("median.dbf", "QUANTILE"), std::vector<std::string>(104, "       "));

@@ -64,13 +64,26 @@ TEST(AnalysisRun, AWholeRunWritesTheAnalysesAndRanksTheWindow) {
                            {1998, 66.75}, {1999, 50.08}, {2000, 33.42}, {2001, 16.75}, {2002, 0.08}, {2003, 83.42}}));
 }
 
-// Standard input ends while the year window waits: the cancel names SC09 at
-// the form and MAIN at its call.
-TEST(AnalysisRun, TheEndOfTheInputAtTheYearWindowCancelsThere) {
-  TempDir folder;
-  write_file(folder.path() / "data.txt", kExport);
-  const HeadlessRun run = run_headless(folder.path(), " ");
-  EXPECT_EQ(run.err, "\r\nCancelled at: SC09 (166) in zolm\r\nMAIN (661) in zolm\r\n");
+// Standard input ends while the year window waits: standard error names the
+// field's prompt, then the cancel names SC09 at the form and MAIN at its call.
+TEST(AnalysisRun, TheEndOfTheInputAtTheYearWindowNamesTheFieldAndCancelsThere) {
+  const struct {
+    const char* keys;
+    const char* prompt;
+  } cases[] = {
+      {" ", "Initial year?"},       // nothing typed into the form
+      {" 19", "Initial year?"},     // half a year typed
+      {" 1950", "Last year?"},      // the first field filled, the second waits
+      {" \r20", "Last year?"},      // Enter kept the first
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    TempDir folder;
+    write_file(folder.path() / "data.txt", kExport);
+    const HeadlessRun run = run_headless(folder.path(), c.keys);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, std::string("\r\n") + c.prompt + "\r\nCancelled at: SC09 (166) in zolm\r\nMAIN (661) in zolm\r\n");
+  }
 }
 
 }  // namespace

@@ -50,16 +50,18 @@ std::string export_text() {
 
 constexpr const char* kWriteError = "\r\nError DBFNTX/1011  Write error: data.dbf (DOS Error 112)";
 
-// Quit: the message and the chain; a cancel in the box (the keys have run
-// out): the message, then the cancel's lines.
+// Quit: the message and the chain, then a line end; a cancel in the box (the
+// keys have run out): the message, the box's one choice, then the cancel's
+// lines.
 void expect_error_text(const std::string& err, bool quit) {
   SCOPED_TRACE(err);
   ASSERT_EQ(err.rfind(kWriteError, 0), 0u);
   const std::string rest = err.substr(std::string(kWriteError).size());
   if (quit) {
     EXPECT_EQ(rest.rfind("\r\nCalled from __DBSDF(0)  \r\nCalled from MAIN(", 0), 0u);
+    EXPECT_EQ(rest.substr(rest.size() - 5), ")  \r\n");
   } else {
-    EXPECT_EQ(rest.rfind("\r\nCancelled at: __DBSDF (0)\r\nMAIN (", 0), 0u);
+    EXPECT_EQ(rest.rfind("\r\nQuit\r\nCancelled at: __DBSDF (0)\r\nMAIN (", 0), 0u);
     EXPECT_EQ(rest.substr(rest.size() - 9), "in zolm\r\n");
   }
 }

@@ -23,21 +23,29 @@ TEST(Headless, AnswerNEndsWithoutTouchingTheFolder) {
 }
 
 // The script ended while the program waited for a key: exit code 2 tells the
-// script that the run did not finish.
-TEST(Headless, EndOfInputAtTheRetryPromptCancels) {
-  TempDir folder;
-  HeadlessRun r = run_headless(folder.path(), "x");
-  EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "\r\nCancelled at: MAIN (37) in zolm\r\n");
-  EXPECT_TRUE(fs::is_empty(folder.path()));
-}
-
-TEST(Headless, EndOfInputAtTheKeyWaitCancels) {
-  TempDir folder;
-  HeadlessRun r = run_headless(folder.path(), "");
-  EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(r.err, "\r\nCancelled at: MAIN (28) in zolm\r\n");
+// script that the run did not finish, and standard error names the prompt it
+// stood at in the screen's words, then the cancel's trace.
+TEST(Headless, EndOfInputNamesThePromptItStoodAtAndCancels) {
+  const std::string retry = "\r\nThere is no file data.txt  Retry? (Y/N)\r\nCancelled at: MAIN (37) in zolm\r\n";
+  const struct {
+    const char* keys;
+    std::string err;
+  } cases[] = {
+      {"", "\r\nAny key >\r\nCancelled at: MAIN (28) in zolm\r\n"},  // at the help page
+      {"x", retry},                                                    // at the retry prompt
+      {" \r", retry},   // Enter kept the blank: the prompt again
+      {" y", retry},     // yes, but still no "data.txt"
+      {" \x1b[A", retry},  // Up stays in the one field
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    TempDir folder;
+    HeadlessRun r = run_headless(folder.path(), c.keys);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+  }
 }
 
 TEST(Headless, KeysAreDecodedAsOnTheTerminal) {
@@ -47,7 +55,7 @@ TEST(Headless, KeysAreDecodedAsOnTheTerminal) {
   // Typed Alt+C cancels with exit code 0.
   HeadlessRun r = run_headless(folder.path(), "\x1bOP\x1b[A\x1b[Cy\x1b");
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(r.err, "\r\nCancelled at: MAIN (37) in zolm\r\n");
+  EXPECT_EQ(r.err, "\r\nThere is no file data.txt  Retry? (Y/N)\r\nCancelled at: MAIN (37) in zolm\r\n");
   r = run_headless(folder.path(), "\r\x1b" "c");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.err, "\r\nCancelled at: MAIN (37) in zolm\r\n");
@@ -79,9 +87,13 @@ TEST(Headless, ADataTxtThatIsAFifoGivesTheOpenErrorWithoutHanging) {
   HeadlessRun r = run_headless(folder.path(), " q");
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err.rfind(error + "\r\nCalled from FOPEN(0)  \r\nCalled from MAIN(", 0), 0u) << r.err;
-  r = run_headless(folder.path(), " ");  // the keys run out while the box waits
+  EXPECT_EQ(r.err.substr(r.err.size() - 5), ")  \r\n");
+  // The keys run out while the box waits: its message and its choices, then
+  // the trace.
+  r = run_headless(folder.path(), " ");
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err.rfind(error + "\r\nCancelled at: FOPEN (0)\r\nMAIN (", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind(error + "\r\nQuit    Retry\r\nCancelled at: FOPEN (0)\r\nMAIN (", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.substr(r.err.size() - 9), "in zolm\r\n");
   EXPECT_FALSE(fs::exists(folder.path() / "data2.txt"));
 }
 

@@ -26,13 +26,15 @@ TEST(QuitEndToEnd, QuitWritesTheMessageAndTheChainAndEndsWithCode1) {
   const std::string head = "\r\nError DBFNTX/1004  Create error: temp.dbf (DOS Error 5)\r\nCalled from ";
   EXPECT_EQ(text.substr(0, head.size()), head);
   EXPECT_NE(text.find("\r\nCalled from GENERATE("), std::string::npos);
-  // After the message: lines "Called from NAME(n)" with two blanks, no line end
-  // at the end, MAIN last.
+  // After the message: lines "Called from NAME(n)" with two blanks, MAIN last,
+  // then a line end.
+  ASSERT_EQ(text.substr(text.size() - 2), "\r\n");
   const std::string sep = "\r\nCalled from ";
   std::vector<std::string> chain;
   for (std::size_t pos = text.find(sep); pos != std::string::npos;) {
     std::size_t next = text.find(sep, pos + sep.size());
-    chain.push_back(text.substr(pos + sep.size(), next == std::string::npos ? next : next - pos - sep.size()));
+    const std::size_t end = next == std::string::npos ? text.size() - 2 : next;
+    chain.push_back(text.substr(pos + sep.size(), end - pos - sep.size()));
     pos = next;
   }
   ASSERT_GE(chain.size(), 2u) << text;

@@ -352,7 +352,7 @@ TEST_F(Terminal, QuitInTheErrorBoxEndsWithCodeOneAndHandsTheTerminalBack) {
   const std::string head = "\r\nError DBFNTX/1004  Create error: temp.dbf (DOS Error 5)\r\nCalled from ";
   EXPECT_EQ(err.substr(0, head.size()), head);
   EXPECT_NE(err.find("\r\nCalled from MAIN("), std::string::npos) << err;
-  EXPECT_EQ(err.substr(err.size() - 3), ")  ");
+  EXPECT_EQ(err.substr(err.size() - 5), ")  \r\n");
   EXPECT_EQ(read_file(io_.path() / "before"), read_file(io_.path() / "after"));
   EXPECT_FALSE(read_file(io_.path() / "before").empty());
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "core/error.h"
 #include "platform/key_codes.h"
@@ -19,6 +20,7 @@ using platform::MemoryConsole;
 struct CancelCase {
   const char* name;
   void (*script)(MemoryConsole&);
+  const char* named;  // what comes between the error's line and the trace
 };
 void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
 
@@ -40,7 +42,8 @@ TEST_P(CancelAtTheErrorBox, LeavesTheBoxOnTheScreen) {
     EXPECT_EQ(s.exit_code, 1);
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "\r\nError DBFNTX/1011  Write error: abcdefghij.dbt\r\nCancelled at: ");
+            std::string("\r\nError DBFNTX/1011  Write error: abcdefghij.dbt") + GetParam().named +
+                "\r\nCancelled at: \r\n");
   EXPECT_EQ(console->shown(10, 13), (Cell{0xDA, 0x4F}));
   EXPECT_EQ(console->shown(14, 66), (Cell{0xD9, 0x4F}));
   EXPECT_EQ(console->shown(10, 12), (Cell{'#', 0x07}));
@@ -49,14 +52,16 @@ TEST_P(CancelAtTheErrorBox, LeavesTheBoxOnTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, CancelAtTheErrorBox,
-    ::testing::Values(CancelCase{"AltC", [](MemoryConsole& c) { c.push_key(keys::alt_c); }},
-                      CancelCase{"Break", [](MemoryConsole& c) { c.push_break(SIGTERM); }},
+    ::testing::Values(CancelCase{"AltC", [](MemoryConsole& c) { c.push_key(keys::alt_c); }, ""},
+                      CancelCase{"Break", [](MemoryConsole& c) { c.push_break(SIGTERM); }, ""},
                       CancelCase{"AfterMovingTheButton",
                                  [](MemoryConsole& c) {
                                    c.push_key(keys::tab);
                                    c.push_key(keys::alt_c);
-                                 }},
-                      CancelCase{"EndOfInput", [](MemoryConsole&) {}}),
+                                 },
+                                 ""},
+                      // The end of the input names the choices the box waited for.
+                      CancelCase{"EndOfInput", [](MemoryConsole&) {}, "\r\nQuit    Default"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST(ErrorMessage, BuildsMessageDosLineAndButtons) {
   }
 }
 
-TEST(QuitOutput, MessageThenFramesInnermostFirstEndingInTwoBlanks) {
+TEST(QuitOutput, MessageThenFramesInnermostFirstEachEndingInTwoBlanksThenALineEnd) {
   CallFrames frames;
   frames.push("MAIN", true);
   frames.line(41);
@@ -68,7 +68,7 @@ TEST(QuitOutput, MessageThenFramesInnermostFirstEndingInTwoBlanks) {
             "\r\nError DBFNTX/1001  Open error: zolm.dbf (DOS Error 2)"
             "\r\nCalled from DBUSEAREA(0)  "
             "\r\nCalled from SC09(12)  "
-            "\r\nCalled from MAIN(41)  ");
+            "\r\nCalled from MAIN(41)  \r\n");
 }
 
 TEST(QuitOutput, NoDosTextForOsCodeZero) {
@@ -77,7 +77,7 @@ TEST(QuitOutput, NoDosTextForOsCodeZero) {
   frames.line(3);
   ErrorRecord error{"DBFNTX", 34, 1021, "", "", "RPY", 0, false, true, 0};
   EXPECT_EQ(quit_output(error, frames),
-            "\r\nError DBFNTX/1021  Data width error: RPY\r\nCalled from MAIN(3)  ");
+            "\r\nError DBFNTX/1021  Data width error: RPY\r\nCalled from MAIN(3)  \r\n");
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST(ErrorReportOnScreen, ACancelKeyInTheBoxWritesTheErrorFirstStopsWithCodeOneA
     EXPECT_EQ(stop.exit_code, 1);
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "\r\nError TERM/2013  Create error: wc10.vec (DOS Error 5)\r\nCancelled at: ");
+            "\r\nError TERM/2013  Create error: wc10.vec (DOS Error 5)\r\nCancelled at: \r\n");
   // Nothing is written after the cancel: the box stays as the last screen.
   EXPECT_NE(run.ctx->screen.row_text(11), row11);
   EXPECT_EQ(run.console->shown(11, 0), (Cell{'#', 0x07}));

@@ -125,7 +125,7 @@ TEST(ErrorReport, QuitWritesMessageAndCallChainThenStopsWithCode1) {
               "\r\nError DBFNTX/1001  Open error: zolm.dbf (DOS Error 2)"
               "\r\nCalled from DBUSEAREA(0)  "
               "\r\nCalled from SC09(9)  "
-              "\r\nCalled from MAIN(57)  ");
+              "\r\nCalled from MAIN(57)  \r\n");
   }
 }
 
@@ -140,7 +140,7 @@ TEST(ErrorReport, QuitOnlyBoxAcceptsClickOnItsText) {
   console.keys = {{1002, 13, 36}, {27}, {1002, 13, 41}, {1002, 13, 40}};
   EXPECT_THROW(report.raise(error), RunStop);
   EXPECT_TRUE(console.keys.empty());
-  EXPECT_EQ(err.take(), "\r\nError DBCMD/2001  Workarea not in use: DBAPPEND");
+  EXPECT_EQ(err.take(), "\r\nError DBCMD/2001  Workarea not in use: DBAPPEND\r\n");
 }
 
 }  // namespace

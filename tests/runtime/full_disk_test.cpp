@@ -112,7 +112,7 @@ TEST(FullDisk, EchoWriteErrorShowsTheBoxDefaultGoesOnQuitEndsWithCode1) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.standard_error,
             "\r\nError TERM/2013  Write error: wc10.vec (DOS Error 112)"
-            "\r\nCalled from SC09(34)  \r\nCalled from MAIN(12)  ");
+            "\r\nCalled from SC09(34)  \r\nCalled from MAIN(12)  \r\n");
   EXPECT_EQ(test::read_file("wc10.vec"),
             "\r\n" + std::string(30, 'v') + "\r\n" + std::string(30, 'v') + "\r\n" +
                 std::string(30, 'v') + "\r\nvv");
@@ -135,7 +135,7 @@ TEST(FullDisk, PrintWriteErrorNamesThePrintFile) {
     }
   });
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.standard_error, "\r\nError TERM/2014  Write error: temp.txt (DOS Error 112)");
+  EXPECT_EQ(r.standard_error, "\r\nError TERM/2014  Write error: temp.txt (DOS Error 112)\r\n");
   EXPECT_EQ(test::read_file("temp.txt"), "\r\n01234567");
 }
 
@@ -159,7 +159,7 @@ TEST(FullDisk, DirectFileWriteErrorWithDefaultReturnsTheShortCount) {
     }
   });
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.standard_error, "\r\nError TERM/2024  Write error: abstract.txt (DOS Error 112)");
+  EXPECT_EQ(r.standard_error, "\r\nError TERM/2024  Write error: abstract.txt (DOS Error 112)\r\n");
   EXPECT_EQ(test::read_file("abstract.txt"), "12345678");
 }
 

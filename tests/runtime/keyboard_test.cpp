@@ -133,7 +133,59 @@ TEST(Keyboard, CheckCancelsOnBreakButNotOnEndOfInput) {
   f.console.push_break();
   ::testing::internal::CaptureStderr();
   EXPECT_THROW(f.keyboard.check(), RunStop);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\r\nCancelled at: ");
+  // No frame active: the line still ends.
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\r\nCancelled at: \r\n");
+}
+
+// What a wait is for, named when the input ends there: an inner text follows
+// the outer one after two blanks, and each scope gives back what was before.
+TEST(Keyboard, TheEndOfTheInputNamesWhatTheWaitWasFor) {
+  KeyboardFixture f;
+  FrameGuard main_frame(f.frames, "MAIN", true);
+  f.frames.line(37);
+  auto end_of_input_text = [&] {
+    ::testing::internal::CaptureStderr();
+    try {
+      f.keyboard.read_key(KeyFilter::Keys, true);
+      ADD_FAILURE() << "the end of the input did not cancel";
+    } catch (const RunStop& s) {
+      EXPECT_EQ(s.exit_code, kExitInputEnded);
+    }
+    return ::testing::internal::GetCapturedStderr();
+  };
+  const std::string trace = "\r\nCancelled at: MAIN (37) in zolm\r\n";
+  {
+    const WaitingFor message(f.keyboard, "There is no file data.txt");
+    {
+      const WaitingFor field(f.keyboard, "Retry? (Y/N)");
+      EXPECT_EQ(f.keyboard.waiting_for(), "There is no file data.txt  Retry? (Y/N)");
+      EXPECT_EQ(end_of_input_text(), "\r\nThere is no file data.txt  Retry? (Y/N)" + trace);
+      const WaitingFor nothing(f.keyboard, "");  // an empty text adds nothing
+      EXPECT_EQ(f.keyboard.waiting_for(), "There is no file data.txt  Retry? (Y/N)");
+    }
+    EXPECT_EQ(f.keyboard.waiting_for(), "There is no file data.txt");
+  }
+  EXPECT_EQ(f.keyboard.waiting_for(), "");
+  EXPECT_EQ(end_of_input_text(), trace);
+
+  // While an error's box waits, the box is what the wait is for: its message
+  // and its choices, whatever prompt stood around it.
+  const WaitingFor prompt(f.keyboard, "Initial year?");
+  f.keyboard.set_waiting_error("\r\nError DBFNTX/1011  Write error: cr.dbf (DOS Error 112)", "Quit    Default");
+  ::testing::internal::CaptureStderr();
+  try {
+    f.keyboard.read_key(KeyFilter::Keys, true);
+  } catch (const RunStop& s) {
+    EXPECT_EQ(s.exit_code, kExitErrorLeftOpen);
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "\r\nError DBFNTX/1011  Write error: cr.dbf (DOS Error 112)\r\nQuit    Default" + trace);
+  // Any other cancel there gives the message alone.
+  f.console.push_key(keys::alt_c);
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(f.keyboard.read_key(KeyFilter::Keys, true), RunStop);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "\r\nError DBFNTX/1011  Write error: cr.dbf (DOS Error 112)" + trace);
 }
 
 TEST(Keyboard, CancelTraceShowsBlockFramesAndClampsLines) {

@@ -37,6 +37,14 @@ void wait_for_a_key(RunContext& ctx) {
   ctx.keyboard.read_key(KeyFilter::Keys, true);
 }
 
+// The same wait under a prompt that names it.
+void wait_at_a_prompt(RunContext& ctx) {
+  FrameGuard frame(ctx.frames, "MAIN", true);
+  ctx.frames.line(7);
+  const WaitingFor waiting(ctx.keyboard, "Any key >");
+  ctx.keyboard.read_key(KeyFilter::Keys, true);
+}
+
 // An error with Quit and Default whose box waits for a key.
 void raise_an_error(RunContext& ctx) {
   FrameGuard frame(ctx.frames, "MAIN", true);
@@ -72,6 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"HungUp", [](MemoryConsole& c) { c.push_break(SIGHUP); }, wait_for_a_key, 129,
                  "\r\nCancelled at: MAIN (7) in zolm\r\n"},
         StopCase{"InputEnded", [](MemoryConsole&) {}, wait_for_a_key, 2, "\r\nCancelled at: MAIN (7) in zolm\r\n"},
+        // The end of the input names the prompt it stood at; a signal does not.
+        StopCase{"InputEndedAtAPrompt", [](MemoryConsole&) {}, wait_at_a_prompt, 2,
+                 "\r\nAny key >\r\nCancelled at: MAIN (7) in zolm\r\n"},
+        StopCase{"TerminatedAtAPrompt", [](MemoryConsole& c) { c.push_break(SIGTERM); }, wait_at_a_prompt, 143,
+                 "\r\nCancelled at: MAIN (7) in zolm\r\n"},
         // A break that came after the last key read still tells.
         StopCase{"SignalAfterTheLastKey",
                  [](MemoryConsole& c) {
@@ -80,10 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  wait_for_a_key, 143, ""},
         StopCase{"QuitInTheBox", [](MemoryConsole& c) { c.push_key('q'); }, raise_an_error, 1,
-                 "\r\nError DBFNTX/1011  Write error: data.dbf (DOS Error 112)\r\nCalled from MAIN(9)  "},
+                 "\r\nError DBFNTX/1011  Write error: data.dbf (DOS Error 112)\r\nCalled from MAIN(9)  \r\n"},
         StopCase{"DefaultInTheBox", [](MemoryConsole& c) { c.push_key('d'); }, raise_an_error, 0, ""},
+        // The end of the input in the box names the box's message and choices.
         StopCase{"InputEndedInTheBox", [](MemoryConsole&) {}, raise_an_error, 1,
-                 "\r\nError DBFNTX/1011  Write error: data.dbf (DOS Error 112)"
+                 "\r\nError DBFNTX/1011  Write error: data.dbf (DOS Error 112)\r\nQuit    Default"
                  "\r\nCancelled at: MAIN (9) in zolm\r\n"},
         StopCase{"TerminatedInTheBox", [](MemoryConsole& c) { c.push_break(SIGTERM); }, raise_an_error, 1,
                  "\r\nError DBFNTX/1011  Write error: data.dbf (DOS Error 112)"
