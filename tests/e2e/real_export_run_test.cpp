@@ -10,6 +10,7 @@
 
 #include "support/dbfread.h"
 #include "support/headless_run.h"
+#include "support/real_exports.h"
 #include "support/temp_dir.h"
 
 namespace zolm::test {
@@ -35,8 +36,8 @@ for name in sorted(os.listdir(sys.argv[1])):
 class RealExportRun : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RealExportRun, EndsAndEveryTableOpensWithItsHeaderCount) {
-  const fs::path source = fs::path(ZOLM_SHARED_WOS) / GetParam();
-  if (!fs::exists(source)) GTEST_SKIP() << "real export absent: " << source;
+  const fs::path source = real_export(GetParam());
+  if (!fs::exists(source)) GTEST_SKIP() << real_export_missing(source);
   if (!dbfread_available()) GTEST_SKIP() << kDbfreadMissing;
   TempDir folder;
   fs::copy_file(source, folder.path() / "data.txt");
