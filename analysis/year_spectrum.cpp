@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "analysis/structure_table.h"
 #include "core/arithmetic.h"
@@ -53,6 +55,22 @@ std::int64_t whole_field(RunContext& ctx, std::string_view name) {
   return v.kind == Value::Kind::Whole ? v.whole : static_cast<std::int64_t>(v.as_double());
 }
 
+// RPY of the current `cr` record in the order `rpy`. The order holds the
+// year as its key (a number of digits only, zeros in front, for a year of 0
+// or more): taken from there, the walk through the order reads no record of
+// `cr`, which is larger than what the table keeps cached. Any other key (a
+// negative number) or no key at hand: the field itself.
+std::int64_t cited_year(RunContext& ctx) {
+  if (const std::optional<std::string_view> key = ctx.areas.current().controlling_key_text()) {
+    if (!key->empty() && key->size() <= 18 && key->find_first_not_of("0123456789") == std::string_view::npos) {
+      std::int64_t year = 0;
+      for (const char c : *key) year = year * 10 + (c - '0');
+      return year;
+    }
+  }
+  return whole_field(ctx, "RPY");
+}
+
 // The year table: area 1 holds `cr` in the order `rpy`; area 2 gets `zolm2`,
 // `median` is made empty beside it from the same structure table.
 void create_tables(RunContext& ctx) {
@@ -87,16 +105,16 @@ void count_years(RunContext& ctx) {
   ctx.frames.line(kLineCount);
   while (!areas.eof()) {
     ctx.keyboard.check();
-    if (whole_field(ctx, "RPY") == 0) {
+    if (cited_year(ctx) == 0) {
       ctx.frames.line(kLineNoYear);
       areas.skip(1);
       continue;
     }
     ctx.frames.line(kLineYear);
-    const std::int64_t year = whole_field(ctx, "RPY");
+    const std::int64_t year = cited_year(ctx);
     std::int64_t n = 0;
     ctx.frames.line(kLineSameYear);
-    while (!areas.eof() && whole_field(ctx, "RPY") == year) {
+    while (!areas.eof() && cited_year(ctx) == year) {
       ctx.keyboard.check();
       ++n;
       areas.skip(1);

@@ -1,17 +1,22 @@
 // Times whole runs of the built program, headless, in scratch folders: on
-// generated exports of 500, 5,000 and 50,000 records and on the medium real
-// export. For each it prints the wall time, input MB/s, records/s, the bytes
-// written, the peak resident memory of the program and the time of each step
-// (from the program's own step timers), and the floor: the time to copy the
-// run's output files once with 1 MB reads and writes into a sibling folder,
-// with the ratio of the run's time to it. Each target stands beside its
-// figure.
+// generated exports of 5,000, 20,000 and 50,000 records and on the real
+// exports next to the project. Each case runs several times (5 by default);
+// after each run its output files are copied once with 1 MB reads and writes
+// into a new folder, right away and without a sync: that copy is the floor
+// the run is measured against (the median of the runs' ratios to their own
+// copies). For each case it prints the median wall time, input MB/s,
+// records/s, the bytes left in the folder, the bytes the run's system calls
+// read and wrote (the program's own I/O counters) as multiples of the bytes
+// left, the peak resident memory, the time of each step (from the program's
+// own step timers) and the floor; then how the time grows with the records.
+// Each target stands beside its figure.
 //
-// Usage: whole_run_bench [CASE...]  where CASE is a number of records to
-// generate or the path of an export (default: 500 5000 50000 and
-// ../shared/wos/medium-500.txt next to the project). The prompts are answered
-// from a key script: any key for the help page, then 0000 and the current year
-// for the year window.
+// Usage: whole_run_bench [--runs N] [CASE...]  where CASE is a number of
+// records to generate or the path of an export (default: 5000 20000 50000
+// and the exports of ../shared/wos/ next to the project). The prompts are
+// answered from a key script: any key for the help page, then 0000 and the
+// current year for the year window.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -52,14 +57,55 @@ struct StepTime {
   double seconds;
 };
 
-struct Result {
+// The program's I/O counters (/proc/PID/io): bytes and calls of its read and
+// write system calls, whatever they reached (page cache or disk).
+struct IoCounters {
+  std::uint64_t rchar = 0;
+  std::uint64_t wchar = 0;
+  std::uint64_t syscr = 0;
+  std::uint64_t syscw = 0;
+};
+
+// One run and the copy of its outputs right after it.
+struct Pair {
   double wall = 0;
   double copy = 0;
-  std::uintmax_t input_bytes = 0;
-  std::uintmax_t written = 0;
-  int files = 0;
+  IoCounters io;
   long peak_rss_kb = 0;
   std::vector<StepTime> steps;
+};
+
+struct Result {
+  std::vector<Pair> pairs;
+  std::uintmax_t input_bytes = 0;
+  std::uintmax_t left = 0;     // every file in the folder after the run, data.txt included
+  std::uintmax_t outputs = 0;  // the files the run made (what the floor copies)
+  int files = 0;
+
+  double median(double Pair::*member) const {
+    std::vector<double> v;
+    for (const Pair& p : pairs) v.push_back(p.*member);
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  }
+  double median_ratio() const {
+    std::vector<double> v;
+    for (const Pair& p : pairs) v.push_back(p.wall / p.copy);
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  }
+  // The run whose wall time is the median.
+  const Pair& median_run() const {
+    std::vector<const Pair*> v;
+    for (const Pair& p : pairs) v.push_back(&p);
+    std::sort(v.begin(), v.end(), [](const Pair* a, const Pair* b) { return a->wall < b->wall; });
+    return *v[v.size() / 2];
+  }
+  long peak_rss_kb() const {
+    long most = 0;
+    for (const Pair& p : pairs) most = std::max(most, p.peak_rss_kb);
+    return most;
+  }
 };
 
 [[noreturn]] void fail(const std::string& what) {
@@ -92,9 +138,25 @@ std::vector<StepTime> parse_steps(const std::string& err, std::string& other) {
   return steps;
 }
 
+IoCounters read_io(pid_t pid) {
+  IoCounters io;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  std::uint64_t value = 0;
+  while (in >> name >> value) {
+    if (name == "rchar:") io.rchar = value;
+    if (name == "wchar:") io.wchar = value;
+    if (name == "syscr:") io.syscr = value;
+    if (name == "syscw:") io.syscw = value;
+  }
+  if (io.rchar == 0) fail("no I/O counters in /proc/" + std::to_string(pid) + "/io");
+  return io;
+}
+
 // Runs the program in folder with the keys as standard input and its step
-// timers on; returns the wall time and fills the peak memory and the steps.
-double run_program(const fs::path& folder, const fs::path& keys, const fs::path& err, Result& r) {
+// timers on; fills the wall time, the I/O counters (read while the ended
+// process is not yet reaped), the peak memory and the steps.
+void run_program(const fs::path& folder, const fs::path& keys, const fs::path& err, Pair& r) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid < 0) fail("fork failed");
@@ -110,10 +172,13 @@ double run_program(const fs::path& folder, const fs::path& keys, const fs::path&
     ::execl(ZOLM_BENCH_PROGRAM, ZOLM_BENCH_PROGRAM, static_cast<char*>(nullptr));
     ::_exit(127);
   }
+  siginfo_t ended{};
+  if (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) != 0) fail("waitid failed");
+  r.wall = seconds_since(start);
+  r.io = read_io(pid);
   int status = 0;
   rusage usage{};
   if (::wait4(pid, &status, 0, &usage) != pid) fail("wait4 failed");
-  const double wall = seconds_since(start);
   r.peak_rss_kb = usage.ru_maxrss;
   std::string other;
   r.steps = parse_steps(read_text(err), other);
@@ -121,16 +186,15 @@ double run_program(const fs::path& folder, const fs::path& keys, const fs::path&
     fail("the program ended with status " + std::to_string(status) + "; standard error:\n" + other);
   }
   if (!other.empty()) std::printf("  standard error besides the steps:\n%s", other.c_str());
-  return wall;
 }
 
-// Copies every file of from into to with 1 MB reads and writes.
+// Copies every file of from but the input into to with 1 MB reads and writes.
 double copy_outputs(const fs::path& from, const fs::path& to) {
   fs::create_directory(to);
   std::vector<char> buffer(kCopyBlock);
   const auto start = std::chrono::steady_clock::now();
   for (const auto& entry : fs::directory_iterator(from)) {
-    if (!entry.is_regular_file()) continue;
+    if (!entry.is_regular_file() || entry.path().filename() == "data.txt") continue;
     const int in = ::open(entry.path().c_str(), O_RDONLY);
     const int out = ::open((to / entry.path().filename()).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0) fail("cannot copy " + entry.path().string());
@@ -157,60 +221,88 @@ long count_records(const fs::path& p) {
   return n;
 }
 
-Result run_case(const Case& c, int year) {
+Result run_case(const Case& c, int year, int runs) {
   zolm::bench::ScratchFolder root("zolm-whole-run");
-  const fs::path run = root.path() / "run";
-  fs::create_directory(run);
+  const fs::path input = root.path() / "data.txt";
   if (c.export_path.empty()) {
-    std::ofstream out(run / "data.txt", std::ios::binary);
+    std::ofstream out(input, std::ios::binary);
     zolm::bench::ExportOptions options;
     options.records = c.records;
     options.last_year = year;
     zolm::bench::write_export(out, options);
     if (!out.flush()) fail("cannot write data.txt");
   } else {
-    fs::copy_file(c.export_path, run / "data.txt");
+    fs::copy_file(c.export_path, input);
   }
   std::ofstream(root.path() / "keys", std::ios::binary) << " 0000" << year;
 
   Result r;
-  r.input_bytes = fs::file_size(run / "data.txt");
-  // The run and the copy each start with no dirty pages of anything before
-  // them waiting to be written back.
-  ::sync();
-  r.wall = run_program(run, root.path() / "keys", root.path() / "err", r);
-  fs::remove(run / "data.txt");  // the input is not an output of the run
-  for (const auto& entry : fs::directory_iterator(run)) {
-    if (!entry.is_regular_file()) continue;
-    r.written += entry.file_size();
-    ++r.files;
+  r.input_bytes = fs::file_size(input);
+  for (int i = 0; i < runs; ++i) {
+    const fs::path run = root.path() / "run";
+    const fs::path copy = root.path() / "copy";
+    fs::remove_all(run);
+    fs::remove_all(copy);
+    fs::create_directory(run);
+    fs::copy_file(input, run / "data.txt");
+    // The run starts with no dirty pages of anything before it waiting to be
+    // written back; its copy follows at once, as a user's next step would.
+    ::sync();
+    Pair pair;
+    run_program(run, root.path() / "keys", root.path() / "err", pair);
+    pair.copy = copy_outputs(run, copy);
+    r.pairs.push_back(pair);
+    if (i == 0) {
+      for (const auto& entry : fs::directory_iterator(run)) {
+        if (!entry.is_regular_file()) continue;
+        r.left += entry.file_size();
+        if (entry.path().filename() != "data.txt") {
+          r.outputs += entry.file_size();
+          ++r.files;
+        }
+      }
+    }
   }
-  ::sync();
-  r.copy = copy_outputs(run, root.path() / "copy");
+  fs::remove_all(root.path() / "run");
+  fs::remove_all(root.path() / "copy");
   return r;
 }
 
+bool is_generated(const Case& c, long records) { return c.export_path.empty() && c.records == records; }
+
 void print_case(const Case& c, const Result& r) {
   const double mb = static_cast<double>(r.input_bytes) / 1e6;
-  std::printf("\n%s: %ld records, %.1f MB\n", c.label.c_str(), c.records, mb);
-  std::printf("  %-22s %10.3f s%s\n", "wall time", r.wall,
-              c.records == 5000 && c.export_path.empty() ? "    (target: near 1 s)" : "");
-  std::printf("  %-22s %10.1f MB/s\n", "input", mb / r.wall);
-  std::printf("  %-22s %10.0f records/s\n", "records", static_cast<double>(c.records) / r.wall);
-  std::printf("  %-22s %10.1f MB in %d files\n", "bytes written", static_cast<double>(r.written) / 1e6,
-              r.files);
-  std::printf("  %-22s %10.1f MB%s\n", "peak resident memory", static_cast<double>(r.peak_rss_kb) / 1024.0,
-              c.records == 50000 && c.export_path.empty() ? "   (target: below 256 MB)" : "");
-  std::printf("  %-22s %10.3f s    (1 MB reads and writes)\n", "copy of the outputs", r.copy);
-  std::printf("  %-22s %10.2f%s\n", "run / copy", r.wall / r.copy,
-              c.records == 5000 && c.export_path.empty() ? "      (target: at most 3)" : "");
-  std::printf("  steps:\n");
+  const double wall = r.median(&Pair::wall);
+  const Pair& median = r.median_run();
+  const double left = static_cast<double>(r.left);
+  // The byte targets hold for the 5,000-record generated export and the real exports.
+  const bool byte_targets = is_generated(c, 5000) || !c.export_path.empty();
+  std::printf("\n%s: %ld records, %.1f MB, %zu run%s\n", c.label.c_str(), c.records, mb, r.pairs.size(),
+              r.pairs.size() == 1 ? "" : "s (medians)");
+  std::printf("  %-26s %10.3f s%s\n", "wall time", wall, is_generated(c, 5000) ? "    (target: near 1 s)" : "");
+  std::printf("  %-26s %10.1f MB/s\n", "input", mb / wall);
+  std::printf("  %-26s %10.0f records/s\n", "records", static_cast<double>(c.records) / wall);
+  std::printf("  %-26s %10.1f MB in %d files and data.txt\n", "left in the folder", left / 1e6, r.files);
+  std::printf("  %-26s %10.1f MB = %5.2f x left%s\n", "written by the run",
+              static_cast<double>(median.io.wchar) / 1e6, static_cast<double>(median.io.wchar) / left,
+              byte_targets ? "   (target: at most 1.3)" : "");
+  std::printf("  %-26s %10.1f MB = %5.2f x left%s\n", "read by the run", static_cast<double>(median.io.rchar) / 1e6,
+              static_cast<double>(median.io.rchar) / left, byte_targets ? "   (target: at most 3.5)" : "");
+  std::printf("  %-26s %10llu reads, %llu writes\n", "system calls", static_cast<unsigned long long>(median.io.syscr),
+              static_cast<unsigned long long>(median.io.syscw));
+  std::printf("  %-26s %10.1f MB%s\n", "peak resident memory", static_cast<double>(r.peak_rss_kb()) / 1024.0,
+              is_generated(c, 50000) ? "   (target: below 256 MB)" : "");
+  std::printf("  %-26s %10.3f s    (%.1f MB, 1 MB reads and writes, right after the run)\n",
+              "floor: copy of the outputs", r.median(&Pair::copy), static_cast<double>(r.outputs) / 1e6);
+  std::printf("  %-26s %10.2f%s\n", "run / floor", r.median_ratio(),
+              is_generated(c, 5000) ? "      (target: at most 3)" : "");
+  std::printf("  steps of the median run:\n");
   double stepped = 0;
-  for (const StepTime& s : r.steps) {
-    std::printf("    %-20s %10.3f s\n", s.name.c_str(), s.seconds);
+  for (const StepTime& s : median.steps) {
+    std::printf("    %-24s %10.3f s\n", s.name.c_str(), s.seconds);
     stepped += s.seconds;
   }
-  std::printf("    %-20s %10.3f s\n", "(outside the steps)", r.wall - stepped);
+  std::printf("    %-24s %10.3f s\n", "(outside the steps)", median.wall - stepped);
   std::fflush(stdout);
 }
 
@@ -218,10 +310,20 @@ void print_case(const Case& c, const Result& r) {
 
 int main(int argc, char** argv) {
   const int year = zolm::platform::today().year;
-  const fs::path medium = fs::path(ZOLM_BENCH_SOURCE_DIR) / ".." / "shared" / "wos" / "medium-500.txt";
+  const fs::path wos = fs::path(ZOLM_BENCH_SOURCE_DIR) / ".." / "shared" / "wos";
+  int runs = 5;
   std::vector<std::string> names;
-  for (int i = 1; i < argc; ++i) names.push_back(argv[i]);
-  if (names.empty()) names = {"500", "5000", "50000", medium.string()};
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--runs" && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else {
+      names.push_back(arg);
+    }
+  }
+  if (names.empty()) {
+    names = {"5000", "20000", "50000", (wos / "medium-500.txt").string(), (wos / "small-50.txt").string()};
+  }
 
   std::vector<Case> cases;
   for (const std::string& name : names) {
@@ -240,16 +342,25 @@ int main(int argc, char** argv) {
     cases.push_back(c);
   }
 
-  std::printf("whole run of %s, keys \" 0000%d\"\n", ZOLM_BENCH_PROGRAM, year);
-  std::map<long, Result> generated;
+  std::printf("whole run of %s, keys \" 0000%d\", %d run%s per case\n", ZOLM_BENCH_PROGRAM, year, runs,
+              runs == 1 ? "" : "s");
+  std::map<long, double> generated;  // median wall time by records
   for (const Case& c : cases) {
-    const Result r = run_case(c, year);
+    const Result r = run_case(c, year, runs);
     print_case(c, r);
-    if (c.export_path.empty()) generated[c.records] = r;
+    if (c.export_path.empty()) generated[c.records] = r.median(&Pair::wall);
   }
-  if (generated.count(5000) && generated.count(50000)) {
-    std::printf("\nlinear: 50,000 records take %.2f times as long as 5,000   (target: at most 11)\n",
-                generated[50000].wall / generated[5000].wall);
+  if (generated.count(5000)) {
+    std::printf("\ngrowth from 5,000 records:\n");
+    const std::map<long, const char*> targets = {{20000, "at most 4.5"}, {50000, "at most 11"}};
+    for (const auto& [records, wall] : generated) {
+      if (records == 5000) continue;
+      const auto target = targets.find(records);
+      std::printf("  %ld records take %.2f times as long (%.1f times the records)%s%s%s\n", records,
+                  wall / generated[5000], static_cast<double>(records) / 5000.0,
+                  target == targets.end() ? "" : "   (target: ", target == targets.end() ? "" : target->second,
+                  target == targets.end() ? "" : ")");
+    }
   }
   return 0;
 }

@@ -13,6 +13,7 @@ struct State {
   WriteFault fault;
   std::uint64_t counted = 0;
   bool struck = false;
+  bool failed = false;
   std::vector<std::string> log;
 };
 
@@ -29,11 +30,14 @@ void arm(const WriteFault& fault) {
   s.fault = fault;
   s.counted = 0;
   s.struck = false;
+  s.failed = false;
 }
 
 void disarm() { state().armed = false; }
 
 bool struck() { return state().struck; }
+
+bool failed() { return state().failed; }
 
 void start_log() {
   state().logging = true;
@@ -61,11 +65,15 @@ std::optional<std::size_t> before_write(const std::string& name, std::size_t n, 
   if (counts && !s.struck) {
     if (++s.counted < f.k) return std::nullopt;
     s.struck = true;
-    if (f.mode == WriteFault::Mode::Once) return f.partial ? n / 2 : 0;
+    if (f.mode == WriteFault::Mode::Once) {
+      s.failed = true;
+      return f.partial ? n / 2 : 0;
+    }
   }
   if (!s.struck || f.mode != WriteFault::Mode::DiskFull) return std::nullopt;
   // A full disk: what overwrites bytes the file already has still fits.
   if (offset + n <= size) return std::nullopt;
+  s.failed = true;
   return static_cast<std::size_t>(offset < size ? size - offset : 0);
 }
 

@@ -28,8 +28,11 @@ namespace write_faults {
 // Arms the fault; the writes are counted from here.
 void arm(const WriteFault& fault);
 void disarm();
-// Whether the armed fault has struck.
+// Whether the armed fault has struck: write k was reached.
 bool struck();
+// Whether a write has been made to fail since the fault was armed (a full
+// disk fails only the writes that grow a file).
+bool failed();
 
 // Logs the name of every file written, one entry per write, until take_log().
 void start_log();

@@ -63,6 +63,13 @@ class IndexOrder {
   virtual std::optional<std::uint32_t> seek_entry(TableFile& table, std::string_view key,
                                                   std::uint32_t record) = 0;
 
+  // The key text of the current record's entry, taken from where the order
+  // last stood (after first, last, next, previous or a seek that landed on
+  // it) without reading the record; nullopt when the order does not stand on
+  // that record's entry. Good until the next call on the order. The work
+  // area asks only for a record without an uncommitted change.
+  virtual std::optional<std::string_view> current_key_text(TableFile&) { return std::nullopt; }
+
   // The table was packed: build the order again from the records now in it.
   virtual void rebuild(TableFile& table) = 0;
 

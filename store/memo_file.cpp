@@ -94,7 +94,7 @@ struct MemoFile::Rebuild {
 MemoFile::MemoFile(Services& services, std::string name, platform::File file, std::uint64_t end)
     : services_(services), name_(std::move(name)), file_(std::move(file)), good_end_(end) {}
 
-MemoFile::~MemoFile() { close(); }
+MemoFile::~MemoFile() { close(true); }
 
 std::unique_ptr<MemoFile> MemoFile::create(Services& services, const std::string& name) {
   ErrorRecord error = dbfntx_error(kCreateError, 1005, Allow::Retry, name);
@@ -173,17 +173,8 @@ std::optional<std::uint64_t> MemoFile::store(std::string_view text, int field_wi
                                         w.os_code != 0 ? w.os_code : 112));
     return std::nullopt;
   }
-
-  std::string header = header_;
-  set_next_free(header, block + text.size() / kMemoBlock + 1);
-  w = file_.write_at(header.data(), header.size(), 0);
-  if (w.bytes < header.size()) {
-    damaged_ = true;
-    raise_error(services_, dbfntx_error(kWriteError, 1011, Allow::Default, name_,
-                                        w.os_code != 0 ? w.os_code : 112));
-    return std::nullopt;
-  }
-  header_ = std::move(header);
+  set_next_free(header_, block + text.size() / kMemoBlock + 1);
+  header_due_ = true;
   good_end_ = std::max(good_end_, block * kMemoBlock + bytes.size());
   return block;
 }
@@ -277,6 +268,7 @@ void MemoFile::finish_rebuild() {
   // From here the memo file is being overwritten: should this fail, the
   // close leaves it as the rebuilt header says.
   header_ = header;
+  header_due_ = false;
   good_end_ = size;
   damaged_ = true;
 
@@ -327,12 +319,23 @@ void MemoFile::abandon_rebuild() {
   rebuild_.reset();
 }
 
-void MemoFile::close() {
+void MemoFile::close(bool quiet) {
   abandon_rebuild();
-  if (damaged_ && file_.is_open() && header_.size() == kMemoBlock) {
-    file_.truncate(good_end_);
-    file_.write_at(header_.data(), header_.size(), 0);
-    damaged_ = false;
+  if ((damaged_ || header_due_) && file_.is_open() && header_.size() == kMemoBlock) {
+    if (damaged_) file_.truncate(good_end_);
+    const platform::IoResult w = file_.write_at(header_.data(), header_.size(), 0);
+    if (w.bytes < header_.size()) {
+      // The header block may be torn: the next close writes it again.
+      damaged_ = true;
+      if (!quiet) {
+        raise_error(services_, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name_,
+                                            w.os_code != 0 ? w.os_code : 112));
+        return;
+      }
+    } else {
+      damaged_ = false;
+      header_due_ = false;
+    }
   }
   file_.close();
 }

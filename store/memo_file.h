@@ -3,7 +3,9 @@
 //
 // A stored text is followed by 0x1A 0x1A and takes floor(L / 512) + 1 blocks;
 // blocks are only ever taken at the next free block, so the file grows until
-// the table's pack rebuilds it.
+// the table's pack rebuilds it. The next free block is kept in memory while
+// the file is open and written into the header block at the close (every
+// stop closes the file), not after every store.
 #pragma once
 
 #include <cstdint>
@@ -67,11 +69,14 @@ class MemoFile {
   // Writes the rebuilt file over the memo file and removes the temporary one.
   void finish_rebuild();
 
-  // Closes the file. After a failed write it first puts the file right: the
-  // header block as last known is written back in place and the file is cut
-  // where the last complete store or rebuild left it, so the next free block
-  // lies at or past the end and no partly written text remains.
-  void close();
+  // Closes the file, first writing the header block as held when a store
+  // changed it. After a failed write it also puts the file right: the file
+  // is cut where the last complete store or rebuild left it, so the next free
+  // block lies at or past the end and no partly written text remains. A
+  // header block that cannot be written raises DBFNTX/1011 (Quit only) and
+  // leaves the file open, so that a later close tries again; quiet, it raises
+  // nothing and closes the file.
+  void close(bool quiet = false);
 
  private:
   MemoFile(Services& services, std::string name, platform::File file, std::uint64_t end);
@@ -82,8 +87,12 @@ class MemoFile {
   Services& services_;
   std::string name_;
   platform::File file_;
-  // The header block as last read or written; empty until the first store.
+  // The header block as last read or written, with the next free block after
+  // the last complete store; empty until the first store.
   std::string header_;
+  // The header block holds a next free block the file's header block does
+  // not have yet.
+  bool header_due_ = false;
   // Where the file ends after the last complete store or rebuild, and
   // whether a write failed since (the file may hold more, or a torn header).
   std::uint64_t good_end_ = 0;

@@ -697,6 +697,13 @@ std::optional<std::uint32_t> OrderFile::cursor_record() const {
   return it->second.items[static_cast<std::size_t>(cursor_.back().second)].record;
 }
 
+std::optional<std::string_view> OrderFile::cursor_key() const {
+  if (cursor_.empty()) return std::nullopt;
+  auto it = cache_.find(cursor_.back().first);
+  if (it == cache_.end()) return std::nullopt;
+  return std::string_view(it->second.items[static_cast<std::size_t>(cursor_.back().second)].key);
+}
+
 std::optional<std::uint32_t> OrderFile::next() {
   if (cursor_.empty()) return std::nullopt;
   trim_cache();

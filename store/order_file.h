@@ -106,6 +106,9 @@ class OrderFile {
   bool locate(std::string_view key, std::uint32_t record);
   // The record the cursor stands on, when it is valid.
   std::optional<std::uint32_t> cursor_record() const;
+  // The key text the cursor stands on, when it is valid; good until the next
+  // call on the order.
+  std::optional<std::string_view> cursor_key() const;
   // From the cursor (which must be valid): the next / previous key's record.
   // At the end the cursor is dropped.
   std::optional<std::uint32_t> next();

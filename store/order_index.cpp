@@ -89,6 +89,11 @@ std::optional<std::uint32_t> KeyOrder::seek_entry(TableFile&, std::string_view k
   return r.found ? r.record : 0;
 }
 
+std::optional<std::string_view> KeyOrder::current_key_text(TableFile& table) {
+  if (file_->cursor_record() != table.record_number()) return std::nullopt;
+  return file_->cursor_key();
+}
+
 void KeyOrder::rebuild(TableFile& table) {
   noted_record_ = 0;
   file_->rebuild(read_keys(table));

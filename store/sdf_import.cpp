@@ -32,8 +32,8 @@ platform::File open_text(Services& services, const std::string& name) {
 // flag and appends it as a record.
 class RecordMaker {
  public:
-  RecordMaker(WorkArea& area, Services& services, std::size_t width)
-      : area_(area), services_(services), width_(width), record_(width + 1, ' ') {}
+  RecordMaker(WorkArea& area, Services& services, std::size_t width, const RecordShaper& shape)
+      : area_(area), services_(services), width_(width), record_(width + 1, ' '), shape_(shape) {}
 
   void add(const char* bytes, std::size_t n) {
     if (used_ < width_) {
@@ -46,8 +46,9 @@ class RecordMaker {
   void end_line() {
     services_.keyboard.check();
     area_.append_blank();
+    if (shape_) shape_(std::span<char>(record_));
     area_.write_raw_record(record_);
-    std::memset(&record_[1], ' ', width_);
+    std::memset(record_.data(), ' ', record_.size());
     used_ = 0;
     any_ = false;
   }
@@ -58,13 +59,14 @@ class RecordMaker {
   Services& services_;
   std::size_t width_;
   std::string record_;
+  const RecordShaper& shape_;
   std::size_t used_ = 0;
   bool any_ = false;
 };
 
 }  // namespace
 
-void import_sdf(WorkAreas& areas, const std::string& name) {
+void import_sdf(WorkAreas& areas, const std::string& name, const RecordShaper& shape) {
   Services& services = areas.services();
   FrameGuard frame(services.frames, "__DBSDF");
   TableFile* table = areas.require_table("__DBSDF");
@@ -84,7 +86,7 @@ void import_sdf(WorkAreas& areas, const std::string& name) {
     if (file.read_at(&last, 1, end - 1).bytes == 1 && last == 0x1A) --end;
   }
 
-  RecordMaker maker(area, services, table->record_length() - 1u);
+  RecordMaker maker(area, services, table->record_length() - 1u, shape);
   std::vector<char> buffer(kChunk);
   bool pending_cr = false;  // the previous chunk ended in a CR
   std::uint64_t offset = 0;

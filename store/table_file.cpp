@@ -568,9 +568,14 @@ struct TableFile::Impl {
 
   // close() and an open of the same name in one, the file kept open (its
   // lock and the cached records with it) where that leaves the same: true.
-  // A table with a memo file, a name that no longer leads to this file, or
-  // records the file does not hold whole (an open would count them from its
-  // size) take the real close: false.
+  // The gathered records and the header are not written here: a table
+  // opened again for each few appends (the links of one article) would
+  // otherwise write a few records, an end byte and a header each time. They
+  // reach the file when the gathered records are full, before those records
+  // are read from the file, and at the close, which every stop runs. A table
+  // with a memo file, a name that no longer leads to this file, or records
+  // that a failed write left out (an open would count them from its size)
+  // take the real close: false.
   bool reopen() {
     if (!open) return false;
     if (memo || !file.is_named(name)) {
@@ -578,14 +583,19 @@ struct TableFile::Impl {
       return false;
     }
     commit();
-    flush();
-    if (header_rewrite) write_header();
-    if (on_disk != count) {
+    if (!records_held()) {
       close();
       return false;
     }
     go_to(1);
     return true;
+  }
+
+  // Every record is whole in the file or gathered right behind the whole
+  // ones: no failed write left a gap.
+  bool records_held() const {
+    if (on_disk == count) return true;
+    return out_count != 0 && out_first <= on_disk + 1 && out_first - 1 + out_count == count;
   }
 
   // Writes what it can without raising: the pending record, the gathered
@@ -604,7 +614,7 @@ struct TableFile::Impl {
       if (header_rewrite) write_header(true);
     } catch (...) {
     }
-    if (memo) memo->close();
+    if (memo) memo->close(true);
     file.close();
     open = false;
   }

@@ -56,10 +56,12 @@ class TableFile {
   // Commit, header rewrite when records were appended, close both files.
   void close();
   // What close() and an open of the same name leave, with the file kept
-  // open (and locked): the file brought up to date as close() does, the table
-  // at its top; true. False when only a real open gives that (a table with a
-  // memo file, a name that no longer leads to this file, records a failed
-  // write left out): the table is closed then, as close() closes it.
+  // open (and locked): the table at its top, its records as close() leaves
+  // them; true. The gathered records and the header stay in memory until the
+  // gathered records are full or the close. False when only a real open gives
+  // that (a table with a memo file, a name that no longer leads to this
+  // file, records a failed write left out): the table is closed then, as
+  // close() closes it.
   bool reopen();
 
   const std::string& file_name() const;  // as opened, extension included

@@ -57,6 +57,11 @@ bool WorkArea::reopen(std::string alias) {
   return true;
 }
 
+std::optional<std::string_view> WorkArea::controlling_key_text() {
+  if (!table_ || !controlling_ || changed_ || appended_ || table_->on_phantom()) return std::nullopt;
+  return controlling_->current_key_text(*table_);
+}
+
 void WorkArea::close_orders() {
   controlling_ = nullptr;
   std::vector<std::unique_ptr<IndexOrder>> orders = std::move(orders_);

@@ -93,6 +93,12 @@ class WorkArea {
   void install_order(std::unique_ptr<IndexOrder> order);
   void clear_orders();
   IndexOrder* controlling_order() { return controlling_; }
+  // The controlling order's key text of the current record, from the order
+  // itself without reading the record: nullopt without a controlling order,
+  // on the phantom record, for a record with a change not yet committed, or
+  // when the order does not stand on the record's entry. Good until the next
+  // operation on the area.
+  std::optional<std::string_view> controlling_key_text();
   const std::vector<std::unique_ptr<IndexOrder>>& orders() const { return orders_; }
 
  private:

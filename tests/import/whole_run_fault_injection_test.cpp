@@ -15,6 +15,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -149,19 +151,34 @@ TEST_P(WholeRunFaults, EveryFailedWriteEndsWithCode1AndTrueTables) {
     // Quit at the failure. Taking turns: write k fails whole, or after half
     // of its bytes, or the disk is full from write k on.
     const fs::path quit = scratch.path() / ("quit-" + std::to_string(k));
-    fs::create_directory(quit);
-    write_file(quit / "data.txt", input);
     platform::WriteFault fault{k, {}, platform::WriteFault::Mode::Once, i % 3 == 1};
     if (i % 3 == 2) fault.mode = platform::WriteFault::Mode::DiskFull;
-    platform::write_faults::arm(fault);
-    const RunOutcome q = run_program(quit, false);
-    const bool struck = platform::write_faults::struck();
-    platform::write_faults::disarm();
+    bool failed = false;
+    auto run_with_fault = [&] {
+      fs::remove_all(quit);
+      fs::create_directory(quit);
+      write_file(quit / "data.txt", input);
+      platform::write_faults::arm(fault);
+      RunOutcome outcome = run_program(quit, false);
+      const bool struck = platform::write_faults::struck();
+      failed = platform::write_faults::failed();
+      platform::write_faults::disarm();
+      return std::make_pair(outcome, struck);
+    };
+    auto [q, struck] = run_with_fault();
+    // When no write from k on grows a file, a full disk fails nothing and the
+    // run rightly ends well: write k is then made to fail alone instead, and
+    // there is no full disk to answer Default to.
+    const bool full_disk_fails_nothing = fault.mode == platform::WriteFault::Mode::DiskFull && !failed;
+    if (full_disk_fails_nothing) {
+      fault.mode = platform::WriteFault::Mode::Once;
+      std::tie(q, struck) = run_with_fault();
+    }
     folders.push_back(quit);
     if (!struck || q.exit_code != 1 || q.raised.empty() || q.raised.front().os_code != 112) {
       failures += what + ", Quit: exit code " + std::to_string(q.exit_code) + ", errors" + describe(q.raised) + "\n";
     }
-    if (q.raised.empty() || !q.raised.front().can_default) continue;
+    if (full_disk_fails_nothing || q.raised.empty() || !q.raised.front().can_default) continue;
 
     // Default where offered, on a disk that stays full from write k on.
     const fs::path def = scratch.path() / ("default-" + std::to_string(k));

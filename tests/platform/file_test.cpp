@@ -155,10 +155,12 @@ TEST(WriteFaults, OnceFailsTheKthWriteOnly) {
     test::ArmedWriteFault fault(WriteFault{2, "a", WriteFault::Mode::Once, true});
     EXPECT_EQ(a.write_at("1234", 4, 0).os_code, 0);
     EXPECT_EQ(b.write_at("xy", 2, 0).os_code, 0);  // not counted: another file
+    EXPECT_FALSE(write_faults::failed());
     IoResult second = a.write_at("5678", 4, 4);
     EXPECT_EQ(second.os_code, 112);
     EXPECT_EQ(second.bytes, 2u);
     EXPECT_TRUE(fault.struck());
+    EXPECT_TRUE(write_faults::failed());
     EXPECT_EQ(a.write_at("9", 1, 6).os_code, 0);
   }
   EXPECT_EQ(test::read_file("a"), "1234569");
@@ -171,9 +173,12 @@ TEST(WriteFaults, AFullDiskTakesOnlyWhatFitsWithinTheFile) {
   ASSERT_EQ(a.write_at("abcdef", 6, 0).os_code, 0);
   test::ArmedWriteFault fault(test::full_disk());
   EXPECT_EQ(a.write_at("XY", 2, 1).os_code, 0);  // in place
+  EXPECT_TRUE(fault.struck());
+  EXPECT_FALSE(write_faults::failed());  // nothing failed yet
   IoResult grow = a.write_at("1234", 4, 4);
   EXPECT_EQ(grow.os_code, 112);
   EXPECT_EQ(grow.bytes, 2u);
+  EXPECT_TRUE(write_faults::failed());
   EXPECT_EQ(test::read_file("a"), "aXYd12");
 }
 

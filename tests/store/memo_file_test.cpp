@@ -1,9 +1,11 @@
 // The memo file against bytes derived by hand from its layout: header block,
 // stores at the next free block, reads, references and the rebuild of pack.
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "platform/write_faults.h"
 #include "store/memo_file.h"
 #include "store/table_file.h"
 #include "support/scripted_errors.h"
@@ -67,15 +69,39 @@ TEST_F(MemoFixture, StoresTakeTheNextFreeBlocks) {
     EXPECT_EQ(ref(), step.ref);
     std::string memo = read_file("core.dbt");
     EXPECT_EQ(memo.size(), step.file_size);
-    EXPECT_EQ(next_free(), step.next_free);
+    // The next free block is kept in memory until the close.
+    EXPECT_EQ(next_free(), 1u);
     EXPECT_EQ(memo.substr(memo.size() - step.length - 2), text + "\x1a\x1a");
     EXPECT_EQ(table->read_field(ab).text, text);
   }
-  // The earlier texts stay where they were.
+  table->close();
+  // The earlier texts stay where they were; the header holds the next free block.
   std::string memo = read_file("core.dbt");
+  EXPECT_EQ(memo.size(), 2238u);
   EXPECT_EQ(memo.substr(512, 102), std::string(100, 'a') + "\x1a\x1a");
   EXPECT_EQ(memo.substr(1024, 302), std::string(300, 'b') + "\x1a\x1a");
-  EXPECT_EQ(memo.substr(0, 16), kNewMemo.substr(0, 16).replace(0, 1, 1, '\x05'));
+  EXPECT_EQ(memo.substr(0, 512), std::string(kNewMemo).replace(0, 1, 1, '\x05'));
+}
+
+// A store writes its text and nothing else; the header block is written once,
+// at the close, and not at all when nothing was stored.
+TEST_F(MemoFixture, StoresWriteOnlyTheirTextsAndTheCloseTheHeader) {
+  platform::write_faults::start_log();
+  table->append_blank();
+  for (int i = 0; i < 5; ++i) table->write_field(ab, Value::of_text(std::string(600, 'a')));
+  table->close();
+  std::vector<std::string> log = platform::write_faults::take_log();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "core.dbt"), 6);
+  EXPECT_EQ(test::le32_at(read_file("core.dbt"), 0), 11u);
+
+  platform::write_faults::start_log();
+  table = TableFile::open(s.services, "core");
+  ASSERT_TRUE(table);
+  table->go_to(1);
+  EXPECT_EQ(table->read_field(ab).text, std::string(600, 'a'));
+  table->close();
+  log = platform::write_faults::take_log();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "core.dbt"), 0);
 }
 
 TEST_F(MemoFixture, BlocksTakenDependOnTheLengthAtTheBlockEdge) {
@@ -93,13 +119,14 @@ TEST_F(MemoFixture, BlocksTakenDependOnTheLengthAtTheBlockEdge) {
     ASSERT_TRUE(t);
     t->append_blank();
     t->write_field(1, Value::of_text(std::string(c.length, 'q')));
-    EXPECT_EQ(test::le32_at(read_file("m.dbt"), 0), c.next_free);
     EXPECT_EQ(read_file("m.dbt").size(), c.file_size);
     // The next text starts at the next free block and overwrites a stray end byte.
     t->write_field(1, Value::of_text("zz"));
+    t->close();
     std::string memo = read_file("m.dbt");
     EXPECT_EQ(memo.substr(512 * c.next_free, 4), "zz\x1a\x1a");
     EXPECT_EQ(memo.size(), 512 * c.next_free + 4);
+    EXPECT_EQ(test::le32_at(memo, 0), c.next_free + 1);
   }
 }
 

@@ -1,6 +1,7 @@
 // Orders in work areas: creating an order, seeking, walking with skip, keys
 // taken at commit, pack, clearing the orders, and the errors.
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -190,6 +191,44 @@ TEST_F(OrderAreaTest, WalkingEqualKeysCostsConstantPageLooksPerStep) {
     ASSERT_EQ(areas.record_number(), r + 1);
   }
   EXPECT_LT(order->file().page_visits() - before, 1000u * 20);
+}
+
+// The key text of the current record taken from the controlling order where
+// the walk stands on its entry: equal to the key the record gives, along a
+// walk over many pages both ways and after a seek; none where the order does
+// not stand on the record's entry or the record has a change not committed.
+TEST_F(OrderAreaTest, TheKeyTextOfTheCurrentRecordComesFromTheOrderWhereItStands) {
+  std::vector<std::pair<std::string, std::int64_t>> rows;
+  std::mt19937 rng(4);
+  for (int i = 0; i < 3000; ++i) rows.push_back({"", static_cast<std::int64_t>(rng() % 2100) - 50});
+  make_table("cr", rows);
+  EXPECT_FALSE(areas.current().controlling_key_text());  // no order
+  create_index(areas, "rpy", "rpy", field("rpy"));
+  auto* order = dynamic_cast<KeyOrder*>(areas.current().controlling_order());
+  ASSERT_TRUE(order);
+  auto expect_key_of_record = [&] {
+    const std::optional<std::string_view> key = areas.current().controlling_key_text();
+    ASSERT_TRUE(key) << "record " << areas.record_number();
+    EXPECT_EQ(std::string(*key), order->current_key(*areas.current().table())) << "record " << areas.record_number();
+  };
+  std::uint32_t steps = 0;
+  for (areas.go_top(); !areas.eof(); areas.skip(1), ++steps) expect_key_of_record();
+  EXPECT_EQ(steps, 3000u);
+  EXPECT_FALSE(areas.current().controlling_key_text());  // the phantom record
+  for (areas.skip(-1); !areas.bof(); areas.skip(-1)) expect_key_of_record();
+  ASSERT_TRUE(areas.seek("02000"));
+  expect_key_of_record();
+
+  // A go-to leaves the order where it stood: no key until a skip lands.
+  areas.go_to(areas.record_number() == 17 ? 18 : 17);
+  EXPECT_FALSE(areas.current().controlling_key_text());
+  areas.skip(1);
+  expect_key_of_record();
+  // A pending change: the order's key is not the record's any more.
+  areas.current().write_field(2, Value::of_whole(7, 5));
+  EXPECT_FALSE(areas.current().controlling_key_text());
+  areas.skip(1);
+  expect_key_of_record();
 }
 
 TEST_F(OrderAreaTest, AfterGoToTheSkipContinuesFromThatRecordsPlace) {

@@ -1,6 +1,7 @@
 #include "store/sdf_import.h"
 
 #include <cstdio>
+#include <span>
 
 #include "store/area_fixture.h"
 #include "support/table_fixtures.h"
@@ -103,6 +104,22 @@ TEST_F(AreaTest, SdfImportFindsLineEndsAcrossItsReadBuffer) {
     EXPECT_EQ(records[static_cast<std::size_t>(i)], line);
   }
   EXPECT_EQ(records.back(), " 99999");
+}
+
+TEST_F(AreaTest, SdfImportShaperChangesEachRecordBeforeItIsAppended) {
+  make_table("lines", {{"A", 'C', 4, 0}, {"B", 'C', 2, 0}}, 0);
+  write_file(dir.path() / "in.txt", "abcdefgh\r\nxy\r\n\r\nq");
+  std::vector<std::string> seen;
+  store::import_sdf(areas, "in.txt", [&](std::span<char> record) {
+    seen.emplace_back(record.data(), record.size());
+    // Scribbled over entirely: the next line must still start from blanks.
+    record[0] = '*';
+    for (std::size_t i = 1; i < record.size(); ++i) record[i] = static_cast<char>('0' + i);
+  });
+  areas.close_all();
+  EXPECT_EQ(seen, (std::vector<std::string>{" abcdef", " xy    ", "       ", " q     "}));
+  EXPECT_EQ(records_of(read_file(dir.path() / "lines.dbf")),
+            (std::vector<std::string>(4, "*123456")));
 }
 
 TEST_F(AreaTest, SdfImportOfAMissingFileRaisesSdfOpenError) {

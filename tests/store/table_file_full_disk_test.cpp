@@ -154,22 +154,35 @@ TEST_F(MemoFullDisk, APartlyWrittenTextIsCutOffAtTheClose) {
   EXPECT_EQ(memo.substr(512), std::string(100, 'a') + "\x1A\x1A");
 }
 
-// The text is written but its header is not: the next store takes the same
-// block again, and at the close the header and the end agree.
-TEST_F(MemoFullDisk, AFailedHeaderWriteLeavesTheNextFreeBlockAsItWas) {
-  {
-    test::ArmedWriteFault fault(platform::WriteFault{2, "core.dbt", platform::WriteFault::Mode::Once, false});
-    table->write_field(2, Value::of_text(std::string(700, 'b')));  // text written, header not
-    EXPECT_TRUE(fault.struck());
+// The header block, written at the close, fails (whole or torn halfway):
+// the close raises the write error (Quit only), and the quiet close that
+// follows as the stop unwinds writes it again, so that header and end agree.
+TEST_F(MemoFullDisk, AHeaderBlockThatFailsAtTheCloseIsWrittenByTheQuietCloseAfterQuit) {
+  for (const bool torn : {false, true}) {
+    SCOPED_TRACE(torn);
+    test::TempDir inner;
+    test::TestServices s2;
+    auto t = TableFile::create(s2.services, "core", {{"NR", 'C', 8, 0}, {"AB", 'M', 10, 0}});
+    ASSERT_TRUE(t);
+    t->append_blank();
+    t->write_field(2, Value::of_text(std::string(100, 'a')));  // block 1
+    t->write_field(2, Value::of_text(std::string(700, 'b')));  // blocks 2 and 3
+    {
+      // The next write of the memo file is its header block at the close.
+      test::ArmedWriteFault fault(platform::WriteFault{1, "core.dbt", platform::WriteFault::Mode::Once, torn});
+      EXPECT_THROW(t->close(), RunStop);
+      EXPECT_TRUE(fault.struck());
+      t.reset();
+    }
+    EXPECT_EQ(s2.errors.codes(), std::vector<std::string>{"DBFNTX/1011"});
+    const std::string memo = read_file("core.dbt");
+    EXPECT_EQ(le32_at(memo, 0), 4u);
+    EXPECT_EQ(memo.compare(8, 7, "Tavrosk"), 0);
+    EXPECT_EQ(memo.size(), 1024u + 702);
+    EXPECT_EQ(memo.substr(1024), std::string(700, 'b') + "\x1A\x1A");
+    const std::string dbf = read_file("core.dbf");
+    EXPECT_EQ(le32_at(dbf, 4), 1u);
   }
-  EXPECT_EQ(s.errors.codes(), std::vector<std::string>{"DBFNTX/1011"});
-  table->write_field(2, Value::of_text("c"));
-  EXPECT_EQ(std::string(table->field_bytes(2)), "         2");
-  table->close();
-  const std::string memo = read_file("core.dbt");
-  EXPECT_EQ(le32_at(memo, 0), 3u);
-  EXPECT_EQ(memo.size(), 1024u + 3);
-  EXPECT_EQ(memo.substr(1024), "c\x1A\x1A");
 }
 
 // Quit at the write error of a text on a full disk, then the stop's quiet

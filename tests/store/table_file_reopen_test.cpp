@@ -28,8 +28,9 @@ std::unique_ptr<TableFile> make_open(test::TestServices& s, const std::string& n
 std::string nr_of(TableFile& table) { return table.read_field(1).text.substr(0, 2); }
 
 // Appends, changes and deletions pending or gathered when the table is opened
-// again reach the file as a close writes them: the same bytes, header and end
-// byte included; the table stands at its top and goes on working.
+// again stay gathered (the reopen writes nothing) and reach the file as a
+// close writes them: the same bytes, header and end byte included; the table
+// stands at its top, reads them and goes on working.
 TEST(TableFileReopen, APlainTableStaysOpenWithTheBytesACloseLeaves) {
   test::TempDir dir;
   test::TestServices s;
@@ -43,11 +44,14 @@ TEST(TableFileReopen, APlainTableStaysOpenWithTheBytesACloseLeaves) {
     table->append_blank();  // pending when the table is opened again
     table->write_field(1, Value::of_text("n6"));
     if (std::string(name) == "kept") {
+      const std::string before = test::read_file("kept.dbf");
       EXPECT_TRUE(table->reopen());
+      EXPECT_EQ(test::read_file("kept.dbf"), before);
       EXPECT_EQ(table->record_count(), 6u);
       EXPECT_EQ(table->record_number(), 1u);
       EXPECT_FALSE(table->on_phantom());
-      EXPECT_EQ(test::read_file("kept.dbf"), closed_bytes);
+      table->go_to(2);
+      EXPECT_EQ(table->read_field(2).text.substr(0, 7), "changed");
       table->go_to(6);
       EXPECT_EQ(nr_of(*table), "n6");
       table->go_to(4);
@@ -108,9 +112,10 @@ TEST(TableFileReopen, ClosesATableWithAMemoOrWhoseNameLeadsElsewhere) {
   EXPECT_TRUE(s.errors.raised.empty());
 }
 
-// Appended records that do not fit on the disk: the write error, as the
-// close raises it; the table, dropped, keeps quiet.
-TEST(TableFileReopen, AFullDiskRaisesTheWriteErrorAsTheCloseDoes) {
+// Appended records that do not fit on the disk: the reopen keeps them
+// gathered and raises nothing; the close that writes them raises the write
+// error; the table, dropped, keeps quiet and counts the records it held.
+TEST(TableFileReopen, AFullDiskRaisesTheWriteErrorAtTheCloseThatWritesTheGatheredRecords) {
   test::TempDir dir;
   test::TestServices s;
   auto table = make_open(s, "au", 3);
@@ -121,11 +126,43 @@ TEST(TableFileReopen, AFullDiskRaisesTheWriteErrorAsTheCloseDoes) {
   for (int i = 0; i < 20; ++i) table->append_blank();
   {
     test::FileSizeLimit limit(before.size());
-    EXPECT_THROW(table->reopen(), RunStop);
+    EXPECT_TRUE(table->reopen());
+    EXPECT_TRUE(s.errors.raised.empty());
+    EXPECT_EQ(table->record_count(), 23u);
+    EXPECT_THROW(table->close(), RunStop);
+    EXPECT_EQ(s.errors.codes(), std::vector<std::string>{"DBFNTX/1011"});
+    table.reset();
   }
-  EXPECT_EQ(s.errors.codes(), std::vector<std::string>{"DBFNTX/1011"});
-  table.reset();
   EXPECT_EQ(s.errors.raised.size(), 1u);
+  EXPECT_EQ(test::read_file("au.dbf"), before);
+  auto again = TableFile::open(s.services, "au");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->record_count(), 3u);
+}
+
+// A write that failed before the reopen (its Quit caught here): records
+// behind the gap can only be counted by a real open, so the reopen closes the
+// table, and the file counts the whole records.
+TEST(TableFileReopen, RecordsLeftOutByAFailedWriteTakeTheRealClose) {
+  test::TempDir dir;
+  test::TestServices s;
+  auto table = make_open(s, "au", 3);
+  table->close();
+  table = TableFile::open(s.services, "au");
+  ASSERT_TRUE(table);
+  const std::string before = test::read_file("au.dbf");
+  // More than the gathered records hold: the first part is written (and
+  // fails) while appending, the rest stays gathered behind the gap.
+  const int appended = 1024 * 1024 / 93 + 10;
+  {
+    test::FileSizeLimit limit(before.size());
+    try {
+      for (int i = 0; i < appended; ++i) table->append_blank();
+    } catch (const RunStop&) {
+    }
+  }
+  ASSERT_EQ(s.errors.codes(), std::vector<std::string>{"DBFNTX/1011"});
+  EXPECT_FALSE(table->reopen());
   auto again = TableFile::open(s.services, "au");
   ASSERT_TRUE(again);
   EXPECT_EQ(again->record_count(), 3u);

@@ -8,6 +8,7 @@
 #include "store/area_fixture.h"
 #include "support/file_size_limit.h"
 #include "store/fake_order.h"
+#include "support/table_fixtures.h"
 
 namespace zolm::test {
 namespace {
@@ -130,9 +131,12 @@ TEST_F(AreaTest, OpeningTheTableOfTheAreaAgainLeavesWhatCloseAndOpenLeave) {
     areas.current().set_found(true);
     if (close_first) areas.close_area();
     EXPECT_TRUE(areas.use(opened_as));
-    Seen seen{read_file(dir.path() / (name + ".dbf")), areas.current().table()->record_count(),
+    Seen seen{{}, areas.current().table()->record_count(),
               Position{areas.record_number(), areas.eof(), areas.bof()}, areas.found(), areas.current().alias()};
+    areas.go_to(4);
+    EXPECT_EQ(areas.current().read_field(1).text.substr(0, 3), "app");
     areas.close_area();
+    seen.bytes = read_file(dir.path() / (name + ".dbf"));
     return seen;
   };
   const Seen closed = scenario("closed", "closed", true);
@@ -162,8 +166,49 @@ TEST_F(AreaTest, OpeningAgainATableWhoseFileWasReplacedReadsTheNewFile) {
 
 // A full disk when the appended records are written: the write error, the
 // area left empty, as when another table is opened there.
-TEST_F(AreaTest, AFailedWriteWhenOpeningTheTableAgainLeavesTheAreaEmpty) {
-  for (const char* opened : {"one", "two"}) {
+// A table opened again in its area after every few appends (as the links of
+// each article are added) keeps them gathered; whatever ends the run then,
+// the stop's close or the quiet close of areas dropped as a stop unwinds,
+// the file holds every record and a header that counts them.
+TEST_F(AreaTest, RecordsKeptGatheredAcrossOpeningsAgainReachTheFileAtEveryEnd) {
+  for (const bool unwinding : {false, true}) {
+    SCOPED_TRACE(unwinding);
+    TempDir inner;
+    TestServices s;
+    std::uintmax_t size = 0;
+    {
+      store::WorkAreas local{s.services};
+      local.select(3);
+      auto table = store::TableFile::create(s.services, "links", {{"NAME", 'C', 4, 0}, {"NUM", 'N', 4, 0}});
+      ASSERT_TRUE(table);
+      table->close();
+      size = std::filesystem::file_size(inner.path() / "links.dbf");
+      for (int article = 1; article <= 300; ++article) {
+        ASSERT_TRUE(local.use("links"));
+        for (int link = 0; link < 3; ++link) {
+          store::append_blank(local);
+          local.current().write_field(1, Value::of_text("r" + std::to_string(article)));
+        }
+        local.select(1);  // the routine works elsewhere in between
+        local.select(3);
+      }
+      EXPECT_EQ(std::filesystem::file_size(inner.path() / "links.dbf"), size);  // nothing written yet
+      if (!unwinding) local.close_all_at_stop();
+    }
+    EXPECT_TRUE(s.errors.raised.empty());
+    const std::string bytes = read_file(inner.path() / "links.dbf");
+    EXPECT_EQ(bytes.size(), size + 900 * 9);
+    EXPECT_EQ(le32_at(bytes, 4), 900u);
+    EXPECT_EQ(bytes.substr(size - 1 + 899 * 9, 10), std::string(" r300    ") + "\x1A");
+  }
+}
+
+// Appended records that do not fit under a file-size limit: the write error
+// comes where they are written, at the open of another table in the area or,
+// when the table itself is opened again (which keeps them gathered), at its
+// close; either way the area ends empty and the file as it was.
+TEST_F(AreaTest, AFailedWriteOfTheAppendedRecordsLeavesTheAreaEmptyAndTheFileAsItWas) {
+  for (const std::string opened : {"one", "two"}) {
     SCOPED_TRACE(opened);
     ts.errors.raised.clear();
     make_table("two", 0);
@@ -173,7 +218,14 @@ TEST_F(AreaTest, AFailedWriteWhenOpeningTheTableAgainLeavesTheAreaEmpty) {
     for (int i = 0; i < 5; ++i) store::append_blank(areas);
     {
       FileSizeLimit limit(size);
-      EXPECT_THROW(areas.use(opened), RunStop);
+      if (opened == "one") {
+        EXPECT_TRUE(areas.use(opened));
+        EXPECT_TRUE(ts.errors.raised.empty());
+        EXPECT_EQ(areas.current().table()->record_count(), 6u);
+        EXPECT_THROW(areas.close_area(), RunStop);
+      } else {
+        EXPECT_THROW(areas.use(opened), RunStop);
+      }
     }
     EXPECT_EQ(ts.errors.codes(), (std::vector<std::string>{"DBFNTX/1011"}));
     EXPECT_FALSE(areas.current().in_use());
