@@ -29,6 +29,11 @@ struct ExportOptions {
   long records = 500;
   std::uint64_t seed = 1;
   int last_year = 2025;  // the latest publication and cited year
+  // Some reprint lines name several corresponding authors, each with an
+  // address of its own and the entries separated by ".; ", as current exports
+  // write them. Off by default, so that the exports of the benchmarks and of
+  // the whole-run checksum keep their bytes.
+  bool several_reprint_authors = false;
 };
 
 namespace export_detail {
@@ -428,7 +433,18 @@ class Generator {
     const long n_addresses = r_.percent(4) ? 0 : r_.between(1, std::min<long>(12, 1 + n_authors / 2));
     for (long i = 0; i < n_addresses; ++i) addresses.push_back(address(authors, bracketed));
     listed(out, "C1", addresses);
-    if (r_.percent(97)) {
+    if (options_.several_reprint_authors && r_.percent(25)) {
+      // Two to four entries, some of them the same author at another address.
+      const char* phrase = r_.percent(50) ? " (corresponding author), " : " (reprint author), ";
+      const long entries = r_.between(2, 4);
+      std::string rp;
+      for (long e = 0; e < entries; ++e) {
+        const Person& p = authors[static_cast<std::size_t>(r_.below(std::min<long>(n_authors, 3)))];
+        rp += (rp.empty() ? "" : "; ") + p.surname + ", " + p.initials + phrase + r_.pick(institutions()) +
+              ", " + r_.pick(departments()) + ", " + r_.pick(places()) + ".";
+      }
+      wrapped(out, "RP", rp, r_.percent(50) ? 67 : 400);
+    } else if (r_.percent(97)) {
       const Person& p = authors[0];
       std::string rp = p.surname + ", " + p.initials;
       if (r_.percent(15) && authors.size() > 1) rp += "; " + authors[1].surname + ", " + authors[1].initials;

@@ -29,7 +29,6 @@ enum CitedReferenceLine : int {
   kLineDoi = 452,
   kLineJournal = 460,
   kLineAppend = 478,
-  kLineSecondPass = 490,
   kLineJournalCut = 494,
   kLineAuthorYear = 497,
   kLineClose = 503,
@@ -143,7 +142,27 @@ class CitedReferenceWalk {
     journal_.write(areas_, Value::of_text(std::string(substring(journal, 1, 40))));
     row_key_.write(areas_, Value::of_text(key_));
     doi_.write(areas_, Value::of_text(std::string(substring(parts.doi, 1, 90))));
+    add_cited_author_and_year();
     areas_.select(1);
+  }
+
+  // The journal cut at an inner run of three blanks, and the cited author
+  // and year, taken from the fields of the row just written (area 6), as
+  // stored: the 40 characters of `JOURNALCR`, the 90 kept of `CR`. They are
+  // done while the row is still the one being appended, so `cr` is written
+  // once.
+  void add_cited_author_and_year() {
+    line(kLineJournalCut);
+    const std::string_view journal = journal_.text(areas_);
+    if (contains(journal, "   ")) {
+      journal_.write(areas_, Value::of_text(std::string(journal_before_blank_run(journal))));
+    }
+    line(kLineAuthorYear);
+    const CitedAuthorYear parts = cited_author_and_year(cr_.text(areas_));
+    if (parts.has_comma) {
+      author_.write(areas_, Value::of_text(parts.author));
+      if (parts.year.as_double() > 0) year_.write(areas_, parts.year);
+    }
   }
 
   RunContext& ctx_;
@@ -156,37 +175,9 @@ class CitedReferenceWalk {
   NamedField journal_{"JOURNALCR"};
   NamedField row_key_{"NR"};
   NamedField doi_{"DOI"};
+  NamedField author_{"RAU"};
+  NamedField year_{"RPY"};
 };
-
-// The second pass over `cr`, in record order.
-void add_cited_authors_and_years(RunContext& ctx) {
-  store::WorkAreas& areas = ctx.areas;
-  ctx.frames.line(kLineSecondPass);
-  areas.close_all();
-  areas.use("cr");
-  areas.go_top();
-  NamedField journal_field("JOURNALCR");
-  NamedField cr_field("CR");
-  NamedField author_field("RAU");
-  NamedField year_field("RPY");
-  while (!areas.eof()) {
-    ctx.keyboard.check();
-    ctx.frames.line(kLineJournalCut);
-    const std::string_view journal = journal_field.text(areas);
-    if (contains(journal, "   ")) {
-      journal_field.write(areas, Value::of_text(std::string(journal_before_blank_run(journal))));
-    }
-    ctx.frames.line(kLineAuthorYear);
-    const CitedAuthorYear parts = cited_author_and_year(cr_field.text(areas));
-    if (parts.has_comma) {
-      author_field.write(areas, Value::of_text(parts.author));
-      if (parts.year.as_double() > 0) year_field.write(areas, parts.year);
-    }
-    areas.skip(1);
-  }
-  ctx.frames.line(kLineClose);
-  areas.close_all();
-}
 
 }  // namespace
 
@@ -196,7 +187,8 @@ void write_cited_references(RunContext& ctx) {
   ctx.frames.line(kLineClear);
   ctx.screen.clear();
   CitedReferenceWalk(ctx).run();
-  add_cited_authors_and_years(ctx);
+  ctx.frames.line(kLineClose);
+  ctx.areas.close_all();
 }
 
 }  // namespace zolm

@@ -120,22 +120,10 @@ void read_address(Reading& r) {
   if (!stopped_on_next_line && tag != "RP " && tag != "PT ") areas.skip(1);
 }
 
-// The reprint address: the "RP " line and every line after it whose tag
-// begins with two blanks, the author part up to ")" cut off, a country
-// repeated at the end dropped; a row with the number 999 unless nothing
-// address-like is left.
-void read_reprint(Reading& r) {
-  store::WorkAreas& areas = r.areas;
-  LineTable& line = r.line;
-  std::string datav(trim_right(line.text()));
-  areas.skip(1);
-  while (line.tag().starts_with("  ") && !areas.eof()) {
-    if (!datav.ends_with(kContinuationMarker)) datav += ' ';
-    append_trimmed(datav, line.text());
-    areas.skip(1);
-  }
-  remove_markers(datav);
-
+// One reprint address once its lines are joined: the author part up to ")"
+// cut off, a country repeated at the end dropped; a row with the number 999
+// unless nothing address-like is left.
+void read_reprint_entry(Reading& r, std::string datav) {
   if (const std::int64_t paren = first_position(")", datav); paren > 0) {
     datav = std::string(substring(datav, paren + 3));
   }
@@ -157,6 +145,47 @@ void read_reprint(Reading& r) {
   if (!trim_right(datav).empty() && static_cast<unsigned char>(datav[0]) > ' ') {
     append_address(r, datav, kReprintNumber);
   }
+}
+
+std::size_t occurrences(std::string_view text, std::string_view phrase) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(phrase); at != std::string_view::npos;
+       at = text.find(phrase, at + phrase.size())) {
+    ++count;
+  }
+  return count;
+}
+
+// The reprint address: the "RP " line and every line after it whose tag
+// begins with two blanks. A reprint text that names the reprint or
+// corresponding author twice or more holds one address per author, each
+// ending in ".; " but the last: each is read as a reprint address of its own.
+// Read as one, they gave a row of several addresses run together, whose
+// country was a fragment and which the removal of repeated reprint addresses
+// could drop with all the others in it.
+void read_reprint(Reading& r) {
+  store::WorkAreas& areas = r.areas;
+  LineTable& line = r.line;
+  std::string datav(trim_right(line.text()));
+  areas.skip(1);
+  while (line.tag().starts_with("  ") && !areas.eof()) {
+    if (!datav.ends_with(kContinuationMarker)) datav += ' ';
+    append_trimmed(datav, line.text());
+    areas.skip(1);
+  }
+  remove_markers(datav);
+
+  if (occurrences(datav, "(reprint author)") + occurrences(datav, "(corresponding author)") < 2) {
+    read_reprint_entry(r, std::move(datav));
+    return;
+  }
+  constexpr std::string_view kEntryEnd = ".; ";  // the "." stays with its entry
+  std::size_t from = 0;
+  for (std::size_t at = datav.find(kEntryEnd); at != std::string::npos; at = datav.find(kEntryEnd, from)) {
+    read_reprint_entry(r, datav.substr(from, at + 1 - from));
+    from = at + kEntryEnd.size();
+  }
+  read_reprint_entry(r, datav.substr(from));
 }
 
 // The element of an address before its last comma, from just after the

@@ -187,7 +187,7 @@ TEST_F(CitedReferences, EdgeCasesOfTheWalkAndTheParts) {
        {{"CR ", "Smith J, 2001, 123"}, {"   ", "Smith J, 2001, AB 1"}},
        {{"n1", "Smith J, 2001, 123", "PATENT", "", "Smith J", "2001"},
         {"n1", "Smith J, 2001, AB 1", "AB 1", "", "Smith J", "2001"}}},
-      {"an inner run of three blanks cuts the journal in the second pass",
+      {"an inner run of three blanks cuts the journal",
        {{"CR ", "Smith J, 1998, NATURE   REVIEWS, V1"}},
        {{"n1", "Smith J, 1998, NATURE   REVIEWS, V1", "NATURE", "", "Smith J", "1998"}}},
       {"the year is the value of four characters: a fraction is rounded, a negative is blank",

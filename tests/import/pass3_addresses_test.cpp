@@ -112,6 +112,83 @@ TEST(Pass3, ReprintAddresses) {
   }
 }
 
+// A reprint text that names the reprint or corresponding author twice or
+// more is cut at every ".; " into entries, each read as a reprint address of
+// its own; any other reprint text stays one address.
+TEST(Pass3, ReprintLinesNamingSeveralAuthors) {
+  struct Case {
+    const char* name;
+    std::string lines;               // of the article
+    std::vector<Address> expected;   // after the whole step
+  };
+  const Case cases[] = {
+      {"one author", "RP Lee, K (corresponding author), Univ A, Dept B, Pohang, South Korea.\r\n",
+       {{"n1", 999, "Univ A, Dept B, Pohang, South Korea", "South Korea"}}},
+      {"two authors",
+       "RP Lee, K (corresponding author), Univ A, Dept B, Pohang, South Korea.; Kim, J (corresponding "
+       "author), Univ C, Seoul, South Korea.\r\n",
+       {{"n1", 999, "Univ A, Dept B, Pohang, South Korea", "South Korea"},
+        {"n1", 999, "Univ C, Seoul, South Korea", "South Korea"}}},
+      {"three entries over two pieces, older phrasing, one author twice",
+       "RP Brumm, A (reprint author), Griffith Univ, Nathan, Qld 4111, Australia.; Brumm, A (reprint |||\r\n"
+       "   author), Univ Wollongong, Sch Earth, Wollongong, NSW 2522, Australia.; Berg, G (reprint author), "
+       "Univ Leiden, Leiden, Netherlands.\r\n",
+       {{"n1", 999, "Griffith Univ, Nathan, Qld 4111, Australia", "Australia"},
+        {"n1", 999, "Univ Wollongong, Sch Earth, Wollongong, NSW 2522, Australia", "Australia"},
+        {"n1", 999, "Univ Leiden, Leiden, Netherlands", "Netherlands"}}},
+      {"both phrasings count together",
+       "RP Lee, K (reprint author), Univ A, Boston, MA 02115 USA.; Kim, J (corresponding author), Univ C, "
+       "Paris, France.\r\n",
+       {{"n1", 999, "Univ A, Boston, MA 02115 USA", "USA"}, {"n1", 999, "Univ C, Paris, France", "France"}}},
+      {"each entry gets the doubled-country step",
+       "RP Lee, K (corresponding author), Univ A, Vienna, Austria.; Kim, J (corresponding author), Univ C, "
+       "Graz, Austria, Austria\r\n",
+       {{"n1", 999, "Univ A, Vienna, Austria", "Austria"}, {"n1", 999, "Univ C, Graz, Austria", "Austria"}}},
+      {"a phrase broken by the normaliser counts once",
+       "RP Lee, K (corresp|||\r\n   onding author), Univ A, Seoul, South Korea.; Kim, J (corresponding "
+       "author), Univ C, Busan, South Korea.\r\n",
+       {{"n1", 999, "Univ A, Seoul, South Korea", "South Korea"},
+        {"n1", 999, "Univ C, Busan, South Korea", "South Korea"}}},
+      {"an entry that leaves nothing address-like gives no row",
+       "RP Lee, K (corresponding author), Univ A, Seoul, South Korea.; Anonymous (corresponding author)\r\n",
+       {{"n1", 999, "Univ A, Seoul, South Korea", "South Korea"}}},
+      {"two names before one phrase: one address",
+       "RP Lee, K; Kim, J (reprint author), Univ A, Seoul, South Korea.\r\n",
+       {{"n1", 999, "Univ A, Seoul, South Korea", "South Korea"}}},
+      {"one phrase: a \".; \" inside is not cut",
+       "RP Lee, K (corresponding author), Univ A.; Dept B, Seoul, South Korea.\r\n",
+       {{"n1", 999, "Univ A.; Dept B, Seoul, South Korea", "South Korea"}}},
+      {"only \".; \" cuts: \"; \" alone does not",
+       "RP Lee, K (corresponding author), Univ A, Seoul, South Korea; Kim, J (corresponding author), Univ C, "
+       "Busan, South Korea.\r\n",
+       {{"n1", 999, "Univ A, Seoul, South Korea; Kim, J (corresponding author), Univ C, Busan, South Korea",
+         "South Korea"}}},
+      {"an entry repeating an address of the article goes, the other stays",
+       "C1 [Lee, K] Univ A, Dept B, Pohang, South Korea.\r\n"
+       "RP Lee, K (corresponding author), Univ A, Dept B, Pohang, South Korea.; Kim, J (corresponding "
+       "author), Univ C, Seoul, South Korea.\r\n",
+       {{"n1", 1, "Univ A, Dept B, Pohang, South Korea", "South Korea"},
+        {"n1", 999, "Univ C, Seoul, South Korea", "South Korea"}}},
+      {"the second entry repeats the address",
+       "C1 [Kim, J] Univ C, Seoul, South Korea.\r\n"
+       "RP Lee, K (corresponding author), Univ A, Dept B, Pohang, South Korea.; Kim, J (corresponding "
+       "author), Univ C, Seoul, South Korea.\r\n",
+       {{"n1", 1, "Univ C, Seoul, South Korea", "South Korea"},
+        {"n1", 999, "Univ A, Dept B, Pohang, South Korea", "South Korea"}}},
+      {"two authors at one address: both entries stay",
+       "RP Lee, K (corresponding author), Univ A, Paris, France.; Kim, J (corresponding author), Univ A, "
+       "Paris, France.\r\n",
+       {{"n1", 999, "Univ A, Paris, France", "France"}, {"n1", 999, "Univ A, Paris, France", "France"}}},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    test::TestServices h;
+    const Tables t = pass3_of(h, "FN x\r\nPT J\r\n" + c.lines + "ER\r\n");
+    EXPECT_EQ(t.cs, c.expected) << c.name;
+    EXPECT_TRUE(h.errors.raised.empty()) << c.name;
+  }
+}
+
 const char* const kWorkedArticle =
     "FN x\r\n"
     "PT J\r\n"
