@@ -13,7 +13,8 @@
 //
 // Usage: whole_run_bench [--runs N] [CASE...]  where CASE is a number of
 // records to generate or the path of an export (default: 5000 20000 50000
-// and the exports of ../shared/wos/ next to the project). The prompts are
+// and the real exports, in ../shared/wos/ next to the project unless the
+// cache variable ZOLM_REAL_EXPORTS names another folder). The prompts are
 // answered from a key script: any key for the help page, then 0000 and the
 // current year for the year window.
 #include <algorithm>
@@ -310,7 +311,7 @@ void print_case(const Case& c, const Result& r) {
 
 int main(int argc, char** argv) {
   const int year = zolm::platform::today().year;
-  const fs::path wos = fs::path(ZOLM_BENCH_SOURCE_DIR) / ".." / "shared" / "wos";
+  const fs::path wos = fs::path(ZOLM_BENCH_REAL_EXPORTS);
   int runs = 5;
   std::vector<std::string> names;
   for (int i = 1; i < argc; ++i) {

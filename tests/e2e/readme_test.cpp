@@ -243,7 +243,7 @@ TEST_P(ReadmeOnRealExports, ThePythonLinesRun) {
   if (!skipped.empty()) GTEST_SKIP() << skipped.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Exports, ReadmeOnRealExports, ::testing::Values("small-50.txt"),
+INSTANTIATE_TEST_SUITE_P(Exports, ReadmeOnRealExports, ::testing::Values("small-50.txt", "medium-500.txt"),
                          [](const auto& info) {
                            return std::string(info.param).substr(0, std::string(info.param).find('-'));
                          });
