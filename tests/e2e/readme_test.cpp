@@ -41,12 +41,16 @@ std::size_t indent_of(const std::string& line) {
 }
 
 // The commands of the README's code (indented four blanks or more) that
-// begin with the given words, in order. A command that ends in a here
-// document ("<<'END'") takes the lines up to its "END", without the indent.
-std::vector<std::string> readme_commands(const std::string& beginning) {
+// begin with the given words, in order; only those of the section with the
+// given title when there is one. A command that ends in a here document
+// ("<<'END'") takes the lines up to its "END", without the indent.
+std::vector<std::string> readme_commands(const std::string& beginning, const std::string& section = "") {
   const std::vector<std::string> lines = readme_lines();
   std::vector<std::string> commands;
+  bool in_section = section.empty();
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!section.empty() && lines[i].rfind("## ", 0) == 0) in_section = lines[i] == "## " + section;
+    if (!in_section) continue;
     const std::size_t indent = indent_of(lines[i]);
     if (indent < 4 || indent == lines[i].size() || lines[i].compare(indent, beginning.size(), beginning) != 0) {
       continue;
@@ -122,8 +126,8 @@ std::string last_part(const std::string& out) { return out.size() > 3000 ? "..."
 // with exit code 0 and prints what it promises. Lines whose modules are
 // missing are named as skipped.
 void expect_python_lines_run(const fs::path& run, std::vector<std::string>& skipped) {
-  const std::vector<std::string> commands = readme_commands("python3 ");
-  ASSERT_EQ(commands.size(), 2u) << "the README's Python lines";
+  const std::vector<std::string> commands = readme_commands("python3 ", "Opening the tables");
+  ASSERT_EQ(commands.size(), 2u) << "the README's Python lines for the tables";
   for (const std::string& command : commands) {
     SCOPED_TRACE(command);
     const std::optional<std::string> environment = python_environment(command);
