@@ -79,15 +79,15 @@ struct BenchServices {
 };
 
 // The arguments [export] [megabytes] of the benchmarks that repeat an export:
-// by default the medium real export next to the project, 35 MB.
+// by default the medium real export of the real-export folder, 35 MB.
 struct ExportArguments {
   std::filesystem::path source;  // absolute, so that it holds in a scratch folder
   double megabytes;
 };
-inline ExportArguments export_arguments(int argc, char** argv, const char* source_dir) {
+inline ExportArguments export_arguments(int argc, char** argv, const char* real_exports) {
   return {std::filesystem::absolute(
               argc > 1 ? std::filesystem::path(argv[1])
-                       : std::filesystem::path(source_dir) / ".." / "shared" / "wos" / "medium-500.txt"),
+                       : std::filesystem::path(real_exports) / "medium-500.txt"),
           argc > 2 ? std::atof(argv[2]) : 35.0};
 }
 

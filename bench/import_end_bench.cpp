@@ -78,7 +78,7 @@ void plain_write(std::uintmax_t bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const zolm::bench::ExportArguments export_file = zolm::bench::export_arguments(argc, argv, ZOLM_BENCH_SOURCE_DIR);
+  const zolm::bench::ExportArguments export_file = zolm::bench::export_arguments(argc, argv, ZOLM_BENCH_REAL_EXPORTS);
   zolm::bench::ScratchFolder folder("zolm-bench");
   const std::uintmax_t input_bytes = zolm::bench::write_repeated_export(export_file.source, export_file.megabytes);
   zolm::bench::BenchServices bench;

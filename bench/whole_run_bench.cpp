@@ -15,7 +15,8 @@
 // records to generate, the same behind "wang-xm:" for an export whose every
 // record names its author "Wang, XM" (full name "Wang, Xiaoming") in its
 // address lists, or the path of an export (default: 5000 20000 50000, the
-// exports of ../shared/wos/ next to the project, and wang-xm:3000 and
+// real exports, in ../shared/wos/ next to the project unless the cache
+// variable ZOLM_REAL_EXPORTS names another folder, and wang-xm:3000 and
 // wang-xm:12000, with how the time grows from 3,000 to 12,000). The prompts are
 // answered from a key script: any key for the help page, then 0000 and the
 // current year for the year window.
@@ -321,7 +322,7 @@ void print_case(const Case& c, const Result& r) {
 
 int main(int argc, char** argv) {
   const int year = zolm::platform::today().year;
-  const fs::path wos = fs::path(ZOLM_BENCH_SOURCE_DIR) / ".." / "shared" / "wos";
+  const fs::path wos = fs::path(ZOLM_BENCH_REAL_EXPORTS);
   int runs = 5;
   std::vector<std::string> names;
   for (int i = 1; i < argc; ++i) {

@@ -13,6 +13,26 @@ char lower_byte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 
 
 }  // namespace
 
+std::string_view cut_to_width(std::string_view s, std::size_t width) {
+  if (s.size() <= width) return s;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const auto continuation = [&](std::size_t i) { return (byte(i) & 0xC0) == 0x80; };
+  if (!continuation(width)) return s.substr(0, width);
+  // The lead byte can stand at most three bytes before the first byte dropped.
+  for (std::size_t back = 1; back <= 3 && back <= width; ++back) {
+    const std::size_t lead = width - back;
+    if (continuation(lead)) continue;
+    const unsigned char c = byte(lead);
+    const std::size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (length <= back || lead + length > s.size()) break;
+    for (std::size_t i = lead + 1; i < lead + length; ++i) {
+      if (!continuation(i)) return s.substr(0, width);
+    }
+    return s.substr(0, lead);
+  }
+  return s.substr(0, width);
+}
+
 std::string_view trim_right(std::string_view s) {
   std::size_t end = s.size();
   // Eight blanks at a time first: field texts are mostly blank padding.

@@ -14,6 +14,16 @@ std::string_view trim_right(std::string_view s);
 std::string_view trim_left(std::string_view s);
 std::string_view trim_both(std::string_view s);
 
+// The first `width` bytes of s (all of s when it is shorter), except that the
+// cut never ends inside a UTF-8 character: when the first byte dropped is a
+// continuation byte (0x80-0xBF) of a sequence that began before the cut, the
+// cut moves back to that sequence's lead byte. A sequence is a lead byte
+// 0xC2-0xDF, 0xE0-0xEF or 0xF0-0xF4 followed by exactly 1, 2 or 3
+// continuation bytes, all present in s; a truncated sequence begins none, and
+// a continuation byte after a complete sequence belongs to none. Any other
+// bytes (a Latin-1 text, say) are cut at `width`.
+std::string_view cut_to_width(std::string_view s, std::size_t width);
+
 // Only the letters A-Z and a-z change; every other byte stays.
 std::string upper(std::string_view s);
 std::string lower(std::string_view s);

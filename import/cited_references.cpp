@@ -138,10 +138,11 @@ class CitedReferenceWalk {
     line(kLineAppend);
     areas_.select(6);
     store::append_blank(areas_);
-    cr_.write(areas_, Value::of_text(std::string(substring(parts.text, 1, 90))));
-    journal_.write(areas_, Value::of_text(std::string(substring(journal, 1, 40))));
+    // First characters only, never part of a UTF-8 character.
+    cr_.write(areas_, Value::of_text(std::string(cut_to_width(parts.text, 90))));
+    journal_.write(areas_, Value::of_text(std::string(cut_to_width(journal, 40))));
     row_key_.write(areas_, Value::of_text(key_));
-    doi_.write(areas_, Value::of_text(std::string(substring(parts.doi, 1, 90))));
+    doi_.write(areas_, Value::of_text(std::string(cut_to_width(parts.doi, 90))));
     add_cited_author_and_year();
     areas_.select(1);
   }

@@ -50,4 +50,14 @@ void NamedField::write(store::WorkAreas& areas, const Value& value) {
   store::write_field(areas, name_, value);
 }
 
+void NamedField::write_text(store::WorkAreas& areas, std::string_view text) {
+  if (const int n = number(areas)) {
+    const store::Field& field = areas.current().table()->fields()[static_cast<std::size_t>(n - 1)];
+    if (field.type == 'C') text = cut_to_width(text, static_cast<std::size_t>(field.width));
+    areas.current().write_field(n, Value::of_text(std::string(text)));
+    return;
+  }
+  store::write_field(areas, name_, Value::of_text(std::string(text)));
+}
+
 }  // namespace zolm

@@ -29,6 +29,9 @@ class NamedField {
   // copy. Valid until the next operation on the table or on this field.
   std::string_view text(store::WorkAreas& areas);
   void write(store::WorkAreas& areas, const Value& value);
+  // Writes a text; into a character field cut to the field's width with
+  // cut_to_width, so that the cut never splits a UTF-8 character.
+  void write_text(store::WorkAreas& areas, std::string_view text);
 
  private:
   // The field's number in the current area's table, 0 when it has none.

@@ -3,8 +3,10 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/number_text.h"
+#include "import/field_read.h"
 #include "import/line_table.h"
 #include "import/open_emptied.h"
 #include "store/table_ops.h"
@@ -82,6 +84,8 @@ void build_article_table(store::WorkAreas& areas) {
   areas.skip(1);
 
   std::array<std::string, kTagCount> text;
+  std::vector<NamedField> fields;
+  for (const OneLineField& f : kFields) fields.emplace_back(f.field);
   while (!areas.eof()) {
     services.keyboard.check();
     text.fill(" ");
@@ -99,7 +103,8 @@ void build_article_table(store::WorkAreas& areas) {
       if (i == NREF) store::write_field(areas, "NR", Value::of_text(article_key(number)));
       const OneLineField& f = kFields[i];
       if (!f.number) {
-        store::write_field(areas, f.field, Value::of_text(text[i]));
+        // The first characters that fit the field, never part of a character.
+        fields[static_cast<std::size_t>(i)].write_text(areas, text[i]);
       } else if (i == TC) {
         store::write_field(areas, f.field, text_to_number(text[i]));
       } else {

@@ -64,12 +64,13 @@ struct Pass2 {
   std::string vnr;  // key of the current article
 };
 
-// Writes the joined text (its first `width` characters) into the article's
-// record and comes back to the line table.
+// Writes the joined text (its first `width` characters, never part of a
+// UTF-8 character) into the article's record and comes back to the line
+// table.
 void write_joined(Pass2& p, std::size_t field, const std::string& joined) {
   const std::size_t width = kJoinedFields[field].width;
   p.areas.select(kCoreArea);
-  p.joined[field].write(p.areas, Value::of_text(width == 0 ? joined : joined.substr(0, width)));
+  p.joined[field].write(p.areas, Value::of_text(width == 0 ? joined : std::string(cut_to_width(joined, width))));
   p.areas.select(1);
 }
 
@@ -104,7 +105,7 @@ void append_person(Pass2& p, int area, std::string_view auv, std::int64_t n) {
   store::WorkAreas& areas = p.areas;
   areas.select(area);
   store::append_blank(areas);
-  p.au.write(areas, Value::of_text(std::string(auv.substr(0, 80))));
+  p.au.write(areas, Value::of_text(std::string(cut_to_width(auv, 80))));
   p.nr.write(areas, Value::of_text(p.vnr));
   p.aunr.write(areas, Value::of_whole(n));
   areas.select(1);

@@ -59,7 +59,7 @@ void append_address(Reading& r, std::string_view cs, std::int64_t csnr) {
   store::WorkAreas& areas = r.areas;
   areas.select(kCsArea);
   store::append_blank(areas);
-  r.fields.cs.write(areas, Value::of_text(std::string(cs)));
+  r.fields.cs.write_text(areas, cs);
   r.fields.csnr.write(areas, Value::of_whole(csnr));
   r.fields.nr.write(areas, Value::of_text(r.v.vnr));
   areas.select(1);
@@ -262,7 +262,7 @@ void derive_countries(store::WorkAreas& areas) {
     const std::string_view cs = f.cs.text(areas);
     const std::int64_t comma = last_position(",", cs);
     const std::string_view last = comma > 0 ? substring(cs, comma + 1) : cs;
-    f.country.write(areas, Value::of_text(std::string(trim_left(last).substr(0, 80))));
+    f.country.write(areas, Value::of_text(std::string(cut_to_width(trim_left(last), 80))));
   });
   store::evaluate(areas, "MAIN", [&] {
     // Only one final "." goes: a text ending in two points keeps one.

@@ -84,7 +84,7 @@ void split_into_table(RunContext& ctx, const SplitStep& step) {
       areas.select(1);
       store::append_blank(areas);
       row_key.write(areas, Value::of_text(std::string(substring(key, 1, 8))));
-      value_field.write(areas, Value::of_text(values[k]));
+      value_field.write_text(areas, values[k]);
       position_field.write(areas, Value::of_whole(static_cast<std::int64_t>(k) + 1));
       areas.select(2);
     }

@@ -200,13 +200,7 @@ struct TableFile::Impl {
     const std::uint32_t first = number * block_records() + 1;
     const std::uint32_t want = std::min(block_records(), count - first + 1);
     if (out_count && out_first < first + want && first < out_first + out_count) flush();
-    Block block;
-    if (blocks.size() * kBlockBytes >= kBlockCacheBytes && !blocks_lru.empty()) {
-      auto oldest = blocks.find(blocks_lru.back());
-      block.bytes = std::move(oldest->second.bytes);  // its buffer is used again
-      blocks.erase(oldest);
-      blocks_lru.pop_back();
-    }
+    Block block = spare_block();
     block.bytes.resize(static_cast<std::size_t>(want) * rl);
     platform::IoResult r = file.read_at(block.bytes.data(), block.bytes.size(), offset_of(first));
     block.count = static_cast<std::uint32_t>(r.bytes / rl);
@@ -214,10 +208,51 @@ struct TableFile::Impl {
       raise_error(services, dbfntx_error(kReadError, 1010, Allow::QuitOnly, name, r.os_code));
       return false;
     }
+    keep_block(number, std::move(block));
+    return true;
+  }
+
+  // A block to fill: the buffer of the least recently used one when the
+  // cache is full (that block is dropped), else a new one.
+  Block spare_block() {
+    Block block;
+    if (blocks.size() * kBlockBytes >= kBlockCacheBytes && !blocks_lru.empty()) {
+      auto oldest = blocks.find(blocks_lru.back());
+      block.bytes = std::move(oldest->second.bytes);  // its buffer is used again
+      blocks.erase(oldest);
+      blocks_lru.pop_back();
+    }
+    return block;
+  }
+
+  void keep_block(std::uint32_t number, Block block) {
     blocks_lru.push_front(number);
     block.lru = blocks_lru.begin();
     blocks[number] = std::move(block);
-    return true;
+  }
+
+  // While the table is also visited out of order (it has blocks cached), the
+  // whole blocks that a forward read fetched are kept as blocks too: a walk
+  // through an order that takes turns between a few runs of records (an
+  // order by article number, where "n1", "n10", "n100" and "n1000" each
+  // lead a run of its own) finds each run again after the others instead of
+  // fetching it anew.
+  void keep_read_ahead_as_blocks() {
+    if (blocks.empty() || !blocks_pay() || cache_count == 0) return;
+    const std::size_t rl = record_length;
+    const std::uint32_t per = block_records();
+    const std::uint32_t end = cache_first + cache_count;  // one past the last record fetched
+    for (std::uint32_t number = (cache_first - 1 + per - 1) / per;; ++number) {
+      const std::uint32_t first = number * per + 1;
+      if (first > count) break;
+      const std::uint32_t records = std::min(per, count - first + 1);
+      if (first + records > end) break;
+      if (blocks.count(number)) continue;
+      Block block = spare_block();
+      block.bytes.assign(&cache[static_cast<std::size_t>(first - cache_first) * rl], static_cast<std::size_t>(records) * rl);
+      block.count = records;
+      keep_block(number, std::move(block));
+    }
   }
 
   void drop_blocks() {
@@ -233,6 +268,27 @@ struct TableFile::Impl {
     if (out.size() >= need) return;
     const std::size_t most = static_cast<std::size_t>(buffer_records()) * record_length;
     out.resize(std::min(most, std::max(need, 2 * out.size())));
+  }
+
+  // Record n as the file holds it, from the read-ahead or a block, without
+  // reading; nullptr when neither has it.
+  const char* held_record(std::uint32_t n) const {
+    if (cache_count && n >= cache_first && n - cache_first < cache_count) {
+      return &cache[static_cast<std::size_t>(n - cache_first) * record_length];
+    }
+    if (blocks.empty()) return nullptr;
+    auto it = blocks.find(block_of(n));
+    const std::uint32_t i = (n - 1) % block_records();
+    if (it == blocks.end() || i >= it->second.count) return nullptr;
+    return it->second.bytes.data() + static_cast<std::size_t>(i) * record_length;
+  }
+
+  // Whether records [first, end) are all held without reading.
+  bool holds_records(std::uint32_t first, std::uint32_t end) const {
+    for (std::uint32_t r = first; r < end; ++r) {
+      if (held_record(r) == nullptr) return false;
+    }
+    return true;
   }
 
   // Quiet: a flush that fails raises nothing (the destructor).
@@ -257,14 +313,17 @@ struct TableFile::Impl {
       std::memcpy(&out[(n - out_first) * rl], bytes, rl);
       return;
     }
-    // A record a little ahead of the gathered ones: the records in between
-    // are taken from the read-ahead (the bytes the file holds anyway), so a
-    // scan that changes every few records still writes in large pieces.
-    if (out_count && n > out_first + out_count && n - out_first < buffer_records() && cache_count &&
-        out_first + out_count >= cache_first && n <= cache_first + cache_count) {
+    // A record a little ahead of the gathered ones (no more than a block's
+    // worth, or a few records, between): the records in between are taken
+    // from the read-ahead or the blocks (the bytes the file holds anyway), so
+    // a scan or a walk that changes every few records still writes in large
+    // pieces, without writing much that did not change.
+    const std::uint32_t gap_end = out_first + out_count;
+    if (out_count && n > gap_end && n - gap_end <= std::max(kScanStep, block_records()) &&
+        n - out_first < buffer_records() && holds_records(gap_end, n)) {
       for (std::uint32_t gap = out_first + out_count; gap < n; ++gap) {
         out_room(out_count + 1);
-        std::memcpy(&out[out_count * rl], &cache[(gap - cache_first) * rl], rl);
+        std::memcpy(&out[out_count * rl], held_record(gap), rl);
         ++out_count;
       }
     }
@@ -332,6 +391,7 @@ struct TableFile::Impl {
       cache_first = n;
       cache_count = got;
       cache_used = 0;
+      keep_read_ahead_as_blocks();
     }
     ++cache_used;
     std::memcpy(dst, &cache[(n - cache_first) * rl], rl);

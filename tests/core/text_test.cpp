@@ -133,3 +133,52 @@ TEST(Compare, PlainRuleIsBeginsWithAndOrdersByBytes) {
 
 }  // namespace
 }  // namespace zolm
+
+namespace zolm {
+namespace {
+
+// A 2-, 3- and 4-byte character between "ab" and "cd", cut at every width:
+// a cut inside the character moves back to its lead byte.
+TEST(CutToWidth, NeverEndsInsideAUtf8Character) {
+  for (const std::string character : {"\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80"}) {
+    const std::string text = "ab" + character + "cd";
+    for (std::size_t width = 0; width <= text.size() + 1; ++width) {
+      const bool inside = width > 2 && width < 2 + character.size();
+      const std::string expected = inside ? "ab" : text.substr(0, width);
+      EXPECT_EQ(cut_to_width(text, width), expected) << character.size() << " bytes, width " << width;
+    }
+  }
+}
+
+TEST(CutToWidth, OtherBytesAreCutAtTheWidth) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t width;
+    std::string cut;
+  };
+  const Case cases[] = {
+      {"Latin-1 n with tilde before a letter", "Mu\xF1oz", 3, "Mu\xF1"},
+      {"Latin-1 e acute before a blank", "Jos\xE9 M", 4, "Jos\xE9"},
+      {"Latin-1 bytes that happen to form a sequence", "\xC3\xA9t\xE9", 1, ""},
+      {"a Latin-1 text cut at each byte", "J\xF6nsson", 2, "J\xF6"},
+      {"truncated sequence before ASCII", "a\xE4\xB8" "b", 2, "a\xE4"},
+      {"truncated sequence at the end of the text", "a\xE4\xB8", 2, "a\xE4"},
+      {"continuation byte after a complete sequence", "\xC3\xA9\xA9x", 2, "\xC3\xA9"},
+      {"two more continuation bytes than the lead takes", "\xC3\xA9\xA9\xA9", 3, "\xC3\xA9\xA9"},
+      {"overlong lead C0 begins none", "\xC0\x80x", 1, "\xC0"},
+      {"lead C1 begins none", "\xC1\xBFx", 1, "\xC1"},
+      {"F5 begins none", "\xF5\x80\x80\x80", 2, "\xF5\x80"},
+      {"a run of continuation bytes", "\x80\x80\x80\x80\x80", 2, "\x80\x80"},
+      {"a 2-byte lead with two bytes to go is complete before the cut", "x\xC3\xA9\x80", 3, "x\xC3\xA9"},
+      {"E0 and ED are not checked further", "\xED\xA0\x80x", 2, ""},
+      {"F4 is a lead", "\xF4\x8F\xBF\xBF", 3, ""},
+      {"a sequence ended by ASCII inside it", "\xF0\x9F" "a\x80", 3, "\xF0\x9F" "a"},
+      {"width 0", "\xC3\xA9", 0, ""},
+      {"shorter than the width", "\xC3", 5, "\xC3"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cut_to_width(c.text, c.width), c.cut) << c.name;
+}
+
+}  // namespace
+}  // namespace zolm

@@ -1,13 +1,16 @@
 // A whole headless run on each real export: the run ends and every table it
 // leaves, those of the import and of the analyses, opens in an independent
-// reader (python3-dbfread) with as many records as its header states.
+// reader (python3-dbfread) with as many records as its header states, and
+// every text but those of the line table decodes as UTF-8.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "bench/export_generator.h"
 #include "support/dbfread.h"
 #include "support/headless_run.h"
 #include "support/temp_dir.h"
@@ -31,6 +34,43 @@ for name in sorted(os.listdir(sys.argv[1])):
     whole = os.path.getsize(path) == h.headerlen + h.numrecords * h.recordlen + 1
     print(name, h.numrecords, read, 'whole' if whole else 'cut')
 )";
+
+// One line per table but `data` (which keeps the export's bytes by
+// position), and for "abstract.txt": its name and "utf-8" when every text,
+// memo texts included, decodes as UTF-8, else "not-utf-8" and where.
+const char* const kUtf8Check = R"(import os, sys, dbfread
+for name in sorted(os.listdir(sys.argv[1])):
+    path = os.path.join(sys.argv[1], name)
+    try:
+        if name.endswith('.dbf') and name != 'data.dbf':
+            for _ in dbfread.DBF(path, encoding='utf-8', char_decode_errors='strict'):
+                pass
+        elif name == 'abstract.txt':
+            open(path, 'rb').read().decode('utf-8')
+        else:
+            continue
+        print(name, 'utf-8')
+    except UnicodeDecodeError as e:
+        print(name, 'not-utf-8', e)
+)";
+
+// Every table but `data` and "abstract.txt" decode as UTF-8: no cut to a
+// field's width ends inside a character.
+void expect_utf8_texts(const fs::path& folder) {
+  const std::string checked = run_dbfread_script(kUtf8Check, quoted(folder.string()));
+  SCOPED_TRACE(checked);
+  std::istringstream lines(checked);
+  std::set<std::string> seen;
+  for (std::string line; std::getline(lines, line);) {
+    const std::string name = line.substr(0, line.find(' '));
+    EXPECT_EQ(line, name + " utf-8");
+    seen.insert(name);
+  }
+  for (const char* table : {"core.dbf", "au.dbf", "af.dbf", "em.dbf", "cs.dbf", "cr.dbf", "de.dbf", "id.dbf",
+                            "wc.dbf", "abstract.txt"}) {
+    EXPECT_TRUE(seen.count(table)) << table;
+  }
+}
 
 class RealExportRun : public ::testing::TestWithParam<const char*> {};
 
@@ -65,6 +105,23 @@ TEST_P(RealExportRun, EndsAndEveryTableOpensWithItsHeaderCount) {
                             "median.dbf"}) {
     EXPECT_TRUE(seen.count(table)) << table;
   }
+  expect_utf8_texts(folder.path());
+}
+
+// A generated export: UTF-8 names, some in lines longer than their field.
+TEST(GeneratedExportRun, EveryTextButTheLineTableDecodesAsUtf8) {
+  if (!dbfread_available()) GTEST_SKIP() << kDbfreadMissing;
+  TempDir folder;
+  {
+    std::ofstream out(folder.path() / "data.txt", std::ios::binary);
+    bench::ExportOptions options;
+    options.records = 200;
+    options.seed = 1;  // an e-mail line of these is cut inside a character at 80
+    bench::write_export(out, options);
+  }
+  const HeadlessRun run = run_headless(folder.path(), " 00009999");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  expect_utf8_texts(folder.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Exports, RealExportRun, ::testing::Values("small-50.txt", "medium-500.txt"),

@@ -60,8 +60,29 @@ def value(text):
     return float(number) if re.search(rb'\d', number) else 0.0
 
 
+def cut(text, width):
+    """The first width bytes; a cut that would split a UTF-8 sequence (a lead
+    byte C2-DF, E0-EF or F0-F4 with its 1, 2 or 3 continuation bytes, all in
+    the text) moves back to the sequence's lead byte."""
+    if len(text) <= width or not 0x80 <= text[width] <= 0xBF:
+        return text[:width]
+    for back in (1, 2, 3):
+        lead = width - back
+        if lead < 0:
+            break
+        c = text[lead]
+        if 0x80 <= c <= 0xBF:
+            continue
+        length = 2 if 0xC2 <= c <= 0xDF else 3 if 0xE0 <= c <= 0xEF else 4 if 0xF0 <= c <= 0xF4 else 0
+        following = text[lead + 1:lead + length]
+        if length > back and lead + length <= len(text) and all(0x80 <= b <= 0xBF for b in following):
+            return text[:lead]
+        break
+    return text[:width]
+
+
 def pad(text, width):
-    return text[:width].ljust(width)
+    return cut(text, width).ljust(width)
 
 
 def above_blank(text):
@@ -123,7 +144,7 @@ def cited_reference_rows(lines):
         journal_field = pad(journal(text), 40)
         if b'   ' in journal_field:
             journal_field = pad(journal_field[:journal_field.find(b'   ')], 40)
-        stored = text[:90]
+        stored = cut(text, 90)
         author = year = b''
         comma = stored.find(b',')
         if comma >= 0:

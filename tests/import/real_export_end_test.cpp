@@ -95,7 +95,8 @@ TEST_P(RealExportEnd, CitedReferencesSplitTablesAndAbstracts) {
   ASSERT_EQ(core.size(), articles.size());
 
   // Per article, one row per line of its "CR " tag, in order: the line's
-  // text before ", DOI" (90 characters), the rest from DOI on.
+  // text before ", DOI" (90 characters, never part of a UTF-8 character), the
+  // rest from DOI on.
   const auto cr = test::read_raw_rows(check.services, "cr.dbf");
   std::size_t row = 0;
   std::size_t references = 0;
@@ -105,12 +106,17 @@ TEST_P(RealExportEnd, CitedReferencesSplitTablesAndAbstracts) {
       ++references;
       ASSERT_LT(row, cr.size());
       ASSERT_FALSE(reference.ends_with(", DOI")) << "a DOI value on the next line: not modelled here";
-      const std::size_t doi = reference.find(", DOI");
+      // ", DOI" and a blank or "[" (no reference line ends in ", DOI" here).
+      std::size_t doi = reference.find(", DOI");
+      while (doi != std::string::npos && doi + 5 < reference.size() && reference[doi + 5] != ' ' &&
+             reference[doi + 5] != '[') {
+        doi = reference.find(", DOI", doi + 1);
+      }
       const std::string text = reference.substr(0, doi);
       const std::string doi_part = doi == std::string::npos ? "" : reference.substr(doi + 2);
       ASSERT_EQ(cr[row].at("NR"), key) << reference;
-      ASSERT_EQ(cr[row].at("CR"), pad(text.substr(0, 90), 254)) << key;
-      ASSERT_EQ(cr[row].at("DOI"), pad(doi_part.substr(0, 90), 90)) << key;
+      ASSERT_EQ(cr[row].at("CR"), pad(std::string(cut_to_width(text, 90)), 254)) << key;
+      ASSERT_EQ(cr[row].at("DOI"), pad(std::string(cut_to_width(doi_part, 90)), 90)) << key;
       ++row;
     }
   }
@@ -118,7 +124,7 @@ TEST_P(RealExportEnd, CitedReferencesSplitTablesAndAbstracts) {
   EXPECT_GT(references, 0u);
   for (const auto& r : cr) {
     const std::string& text = r.at("CR");
-    EXPECT_FALSE(contains(text, ", DOI")) << text;
+    EXPECT_FALSE(contains(text, ", DOI ") || contains(text, ", DOI[")) << text;
     EXPECT_FALSE(contains(text, "|||")) << text;
     const std::string doi(trim_right(r.at("DOI")));
     EXPECT_TRUE(doi.empty() || doi.starts_with("DOI")) << doi;
@@ -144,7 +150,7 @@ TEST_P(RealExportEnd, CitedReferencesSplitTablesAndAbstracts) {
       for (std::size_t p = 0; p < values.size(); ++p, ++at) {
         ASSERT_LT(at, rows.size());
         ASSERT_EQ(rows[at].at("NR"), article["NR"].text);
-        ASSERT_EQ(rows[at].at(s.value), pad(values[p].substr(0, s.width), s.width));
+        ASSERT_EQ(rows[at].at(s.value), pad(std::string(cut_to_width(values[p], s.width)), s.width));
         ASSERT_EQ(rows[at].at(s.position), test::pad_left(std::to_string(p + 1), 4));
       }
     }

@@ -1,5 +1,11 @@
 // Field writes and reads of C and N fields, the width and type errors, the
 // phantom record and raw records.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "store/table_file.h"
@@ -293,6 +299,84 @@ TEST(TableFileBuffers, AppendsAndAPackAfterScatteredReadsReadAsStored) {
   ASSERT_EQ(table->record_count(), model.size() - 1);
   check_backwards();
   EXPECT_TRUE(s.errors.raised.empty());
+}
+
+// Bytes this process has read through read system calls so far.
+std::uint64_t bytes_read_so_far() {
+  std::ifstream in("/proc/self/io");
+  std::string name;
+  std::uint64_t value = 0;
+  while (in >> name >> value) {
+    if (name == "rchar:") return value;
+  }
+  return 0;
+}
+
+// A walk that takes turns between a few runs of records, some tens of
+// records at a time (as an order by article number as text does: "n1",
+// "n10", "n100" and "n1000" each lead a run), after a scan and with changes
+// and deletions on the way: every record reads as stored, also after the
+// close, and the walk reads the file about once over instead of fetching
+// each run anew at every turn.
+TEST(TableFileBuffers, AWalkTakingTurnsBetweenRunsReadsTheFileAboutOnce) {
+  for (const std::uint32_t runs : {2u, 5u}) {
+    SCOPED_TRACE(runs);
+    test::TempDir dir;
+    test::TestServices s;
+    auto table = TableFile::create(s.services, "cs", {{"NR", 'C', 8, 0}, {"CS", 'C', 254, 0}, {"CSNR", 'N', 6, 0}});
+    ASSERT_TRUE(table);
+    constexpr std::uint32_t kRecords = 30000;
+    constexpr std::uint32_t kTurn = 40;
+    std::vector<int> model(1, 0);  // model[i]: the CSNR of record i
+    for (std::uint32_t i = 1; i <= kRecords; ++i) {
+      table->append_blank();
+      model.push_back(static_cast<int>(i % 1000));
+      table->write_field(3, Value::of_whole(model.back()));
+    }
+    table->close();
+    table = TableFile::open(s.services, "cs");
+    ASSERT_TRUE(table);
+    auto visit = [&](std::uint32_t r) {
+      table->go_to(r);
+      ASSERT_EQ(table->read_field(3).whole, model[r]) << "record " << r;
+    };
+    for (std::uint32_t r = 1; r <= kRecords; ++r) visit(r);
+
+    const std::uint64_t before = bytes_read_so_far();
+    const std::uint32_t per_run = kRecords / runs;
+    std::vector<std::uint32_t> next(runs);
+    for (std::uint32_t k = 0; k < runs; ++k) next[k] = k * per_run + 1;
+    std::uint32_t visits = 0;
+    for (bool more = true; more;) {
+      more = false;
+      for (std::uint32_t k = 0; k < runs; ++k) {
+        for (std::uint32_t i = 0; i < kTurn && next[k] <= (k + 1) * per_run; ++i, ++next[k]) {
+          more = true;
+          const std::uint32_t r = next[k];
+          visit(r);
+          if (++visits % 7 == 0) {
+            model[r] = -model[r];
+            table->write_field(3, Value::of_whole(model[r]));
+          } else if (visits % 11 == 0) {
+            table->mark_deleted();
+            model[r] += 2000;
+            table->write_field(3, Value::of_whole(model[r]));
+          }
+        }
+      }
+    }
+    const std::uint64_t file_bytes = std::filesystem::file_size("cs.dbf");
+    EXPECT_LT(bytes_read_so_far() - before, file_bytes * 3 / 2);
+
+    table->close();
+    table = TableFile::open(s.services, "cs");
+    ASSERT_TRUE(table);
+    for (std::uint32_t r = 1; r <= kRecords; ++r) {
+      visit(r);
+      ASSERT_EQ(table->is_deleted(), model[r] >= 2000) << "record " << r;
+    }
+    EXPECT_TRUE(s.errors.raised.empty());
+  }
 }
 
 }  // namespace
