@@ -150,6 +150,15 @@ TEST(CutToWidth, NeverEndsInsideAUtf8Character) {
   }
 }
 
+// A Latin-1 text whose accented letters (0xC0-0xFF) are each followed by
+// an ASCII byte forms no UTF-8 sequence: it is cut at every width exactly.
+TEST(CutToWidth, ALatin1TextIsCutAtEveryWidth) {
+  const std::string text = "J\xF6nsson, M\xFCller; Universit\xE0 di Bologna, Espa\xF1" "a, Fran\xE7ois \xC9" "cole";
+  for (std::size_t width = 0; width <= text.size(); ++width) {
+    EXPECT_EQ(cut_to_width(text, width), text.substr(0, width)) << width;
+  }
+}
+
 TEST(CutToWidth, OtherBytesAreCutAtTheWidth) {
   struct Case {
     const char* name;

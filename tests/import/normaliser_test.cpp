@@ -1,6 +1,7 @@
 #include "import/normaliser.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -462,6 +463,39 @@ TEST(NormaliseExportStep, RefusalFitsOneRowOfAWideScreen) {
     const std::string expected = row == 12 ? " " + std::string(kNoRecordsText) : "";
     EXPECT_EQ(ctx.screen.row_text(row), expected + std::string(120 - expected.size(), ' ')) << row;
   }
+  EXPECT_FALSE(std::filesystem::exists("data2.txt"));
+}
+
+// The test for a record start opens "data.txt" as the copy does: a FIFO
+// gets the open error at once instead of blocking, and Retry opens again.
+class ReplaceWithCsvOnRaise final : public ErrorHandler {
+ public:
+  std::vector<ErrorRecord> raised;
+  Choice raise(ErrorRecord& error) override {
+    raised.push_back(error);
+    std::filesystem::remove("data.txt");
+    test::write_file("data.txt", "Publication Type,Authors\n");
+    return Choice::Retry;
+  }
+};
+
+TEST(NormaliseExportStep, AFifoGetsTheOpenErrorAndRetryReadsTheFileThen) {
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo("data.txt", 0644), 0);
+  RunContext ctx;
+  ReplaceWithCsvOnRaise errors;
+  ctx.errors = &errors;
+  try {
+    normalise_export(ctx);
+    ADD_FAILURE() << "not refused";
+  } catch (const RunStop& stop) {
+    EXPECT_EQ(stop.exit_code, 3);
+  }
+  ASSERT_EQ(errors.raised.size(), 1u);
+  EXPECT_EQ(errors.raised[0].subsystem, "TERM");
+  EXPECT_EQ(errors.raised[0].subcode, kNormaliserOpenSubcode);
+  EXPECT_EQ(errors.raised[0].file_name, "data.txt");
+  EXPECT_TRUE(errors.raised[0].can_retry);
   EXPECT_FALSE(std::filesystem::exists("data2.txt"));
 }
 
