@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "analysis/sc09_lines.h"
 #include "core/text.h"
 #include "runtime/full_reset.h"
 #include "runtime/line_output.h"
@@ -15,23 +16,7 @@ namespace zolm {
 
 namespace {
 
-// Statement lines of SC09 in this step.
-enum Line : int {
-  kLineUseAu = 52,
-  kLineIndex = 53,
-  kLineEchoFile = 54,
-  kLineUseCore = 56,
-  kLineArticles = 57,
-  kLineKey = 58,
-  kLineSeek = 60,
-  kLineAuthor = 61,
-  kLineCommas = 65,
-  kLineSource = 67,
-  kLineLine = 70,
-  kLineNext = 72,
-  kLineEchoOff = 74,
-  kLineReset = 76,
-};
+using namespace sc09_line::batch_file;
 
 std::string trimmed_field(RunContext& ctx, std::string_view name) {
   return std::string(trim_right(name_value(ctx, name).text));

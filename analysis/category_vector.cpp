@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "analysis/sc09_lines.h"
 #include "analysis/structure_table.h"
 #include "core/arithmetic.h"
 #include "core/number_text.h"
@@ -246,27 +247,7 @@ const std::array<std::string_view, kCategoryCount> kCategoryNames = {
 
 namespace {
 
-// Statement lines of SC09 in this step.
-enum Line : int {
-  kLineSelect = 2,
-  kLineTemp = 3,
-  kLineEraseBare = 13,
-  kLineCreate = 14,
-  kLineAppend = 15,
-  kLineNames = 19,
-  kLineIndex = 23,
-  kLineUseWc = 25,
-  kLineCount = 28,
-  kLineSeek = 30,
-  kLineAdd = 32,
-  kLineClearOrders = 38,
-  kLineEchoFile = 40,
-  kLineHeader = 42,
-  kLineCounts = 44,
-  kLineEmpty = 47,
-  kLineEchoOff = 48,
-  kLineReset = 50,
-};
+using namespace sc09_line::category_vector;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "analysis/sc09_lines.h"
 #include "analysis/structure_table.h"
 #include "core/arithmetic.h"
 #include "runtime/names.h"
@@ -18,37 +19,7 @@ namespace zolm {
 
 namespace {
 
-// Statement lines of SC09 in this step.
-enum Line : int {
-  kLineUseCr = 78,
-  kLineIndexCr = 79,
-  kLineSelectTemp = 81,
-  kLineTemp = 82,
-  kLineCreateCounts = 88,
-  kLineUseTemp = 89,
-  kLineMoreRows = 90,
-  kLineCreateMedian = 94,
-  kLineUseCounts = 95,
-  kLineCount = 97,
-  kLineNoYear = 99,
-  kLineYear = 102,
-  kLineSameYear = 104,
-  kLineAppendYear = 108,
-  kLineIndexCounts = 113,
-  kLineCentury = 114,
-  kLineFill = 115,
-  kLineAppendFill = 117,
-  kLineNextFill = 121,
-  kLineCopy = 124,
-  kLineCloseAll = 126,
-  kLineUseMedian = 128,
-  kLineAppendFrom = 129,
-  kLineWindow = 131,
-  kLineRead = 133,
-  kLineSort = 138,
-  kLineMedian = 139,
-  kLineNextWindow = 144,
-};
+using namespace sc09_line::year_spectrum;
 
 std::int64_t whole_field(RunContext& ctx, std::string_view name) {
   const Value v = name_value(ctx, name);

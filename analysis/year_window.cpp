@@ -1,5 +1,6 @@
 #include "analysis/year_window.h"
 
+#include "analysis/sc09_lines.h"
 #include "core/arithmetic.h"
 #include "core/number_text.h"
 #include "platform/clock.h"
@@ -16,31 +17,7 @@ namespace zolm {
 
 namespace {
 
-// Statement lines of SC09 in this step.
-enum Line : int {
-  kLineConsole = 146,
-  kLineClear = 147,
-  kLineDefaults = 149,
-  kLineText = 151,
-  kLineInitialPrompt = 162,
-  kLineInitialField = 163,
-  kLineLastPrompt = 164,
-  kLineLastField = 165,
-  kLineReadModal = 166,
-  kLineGetListEmpty = 167,
-  kLineValues = 168,
-  kLineBefore = 171,
-  kLineAfter = 172,
-  kLinePack = 173,
-  kLineIndex = 175,
-  kLineCount = 177,
-  kLineTop = 179,
-  kLineQuantiles = 180,
-  kLineQuantile = 181,
-  kLineNext = 183,
-  kLineEndClear = 186,
-  kLineReset = 187,
-};
+using namespace sc09_line::year_window;
 
 // The ten line outputs above the form: rows 1 to 10 of the screen.
 constexpr const char* kExplanation[] = {

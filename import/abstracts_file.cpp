@@ -4,6 +4,7 @@
 
 #include "core/text.h"
 #include "import/field_read.h"
+#include "import/main_lines.h"
 #include "runtime/line_output.h"
 #include "runtime/run_context.h"
 #include "runtime/settings.h"
@@ -12,20 +13,7 @@ namespace zolm {
 
 namespace {
 
-// Statement lines of MAIN in this step, shown by the cancel and Quit traces.
-enum AbstractsLine : int {
-  kLineClose = 610,
-  kLineOpenCore = 611,
-  kLineErase = 613,
-  kLinePrintOn = 614,
-  kLineRecord = 617,
-  kLineLine = 619,
-  kLinePrintOff = 623,
-  kLineOpenCopy = 626,
-  kLineBlock = 631,
-  kLineWrite = 634,
-  kLineCloseCopy = 650,
-};
+using namespace main_line::abstracts_file;
 
 constexpr std::int64_t kBlock = 512;
 

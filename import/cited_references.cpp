@@ -6,8 +6,8 @@
 
 #include "core/text.h"
 #include "import/field_read.h"
+#include "import/main_lines.h"
 #include "import/reference_parts.h"
-#include "runtime/full_reset.h"
 #include "runtime/run_context.h"
 #include "store/table_ops.h"
 
@@ -15,24 +15,7 @@ namespace zolm {
 
 namespace {
 
-// Statement lines of MAIN in this step, shown by the cancel and Quit traces.
-enum CitedReferenceLine : int {
-  kLineReset = 420,
-  kLineClear = 421,
-  kLineOpen = 423,
-  kLineEmpty = 426,
-  kLineFirstArticle = 428,
-  kLineWalk = 432,
-  kLineNextArticle = 434,
-  kLineReference = 441,
-  kLineJoin = 444,
-  kLineDoi = 452,
-  kLineJournal = 460,
-  kLineAppend = 478,
-  kLineJournalCut = 494,
-  kLineAuthorYear = 497,
-  kLineClose = 503,
-};
+using namespace main_line::cited_references;
 
 constexpr std::string_view kArticleStart = "PT ";
 constexpr std::string_view kReferences = "CR ";
@@ -183,10 +166,6 @@ class CitedReferenceWalk {
 }  // namespace
 
 void write_cited_references(RunContext& ctx) {
-  ctx.frames.line(kLineReset);
-  full_reset(ctx);
-  ctx.frames.line(kLineClear);
-  ctx.screen.clear();
   CitedReferenceWalk(ctx).run();
   ctx.frames.line(kLineClose);
   ctx.areas.close_all();

@@ -7,7 +7,7 @@ namespace zolm {
 
 struct RunContext;
 
-// Full reset and a cleared screen; `data` in area 1 walked with `core` in
+// After MAIN's full reset and cleared screen: `data` in area 1 walked with `core` in
 // area 2 in step, `cr` in area 6 emptied and filled. The cut, the author and
 // the year are made on each row as it is appended, from its stored fields,
 // as a second pass over `cr` in record order would make them. Ends with every

@@ -6,6 +6,7 @@
 
 #include "core/call_frames.h"
 #include "core/text.h"
+#include "import/csau_lines.h"
 #include "import/field_read.h"
 #include "store/table_ops.h"
 
@@ -13,22 +14,7 @@ namespace zolm {
 
 namespace {
 
-// Statement lines of CSAU, shown by the cancel and Quit traces.
-enum CsauLine : int {
-  kLineOpen = 2,
-  kLineSelectAf = 3,
-  kLineList = 4,
-  kLineLoop = 5,
-  kLineName = 6,
-  kLineSeek = 8,
-  kLineWalk = 10,
-  kLineLink = 12,
-  kLineFallback = 20,
-  kLineFallbackSeek = 22,
-  kLineFallbackWalk = 23,
-  kLineFallbackLink = 25,
-  kLineReturn = 32,
-};
+using namespace csau_line;
 
 constexpr int kCsauArea = 3;
 constexpr int kAfArea = 8;

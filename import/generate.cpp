@@ -1,5 +1,6 @@
 #include "import/generate.h"
 
+#include "import/generate_lines.h"
 #include "platform/file.h"
 #include "runtime/full_reset.h"
 #include "store/schemas.h"
@@ -8,6 +9,8 @@
 namespace zolm {
 
 namespace {
+
+using namespace generate_line;
 
 // Opens temp in area 1, marks every row deleted and packs it empty.
 void empty_temp(RunContext& run) {
@@ -23,55 +26,55 @@ void GENERATE(RunContext& run) {
   FrameGuard routine(run.frames, "GENERATE", true);
   store::WorkAreas& areas = run.areas;
 
-  run.frames.line(1);
+  run.frames.line(kLineCreateStructure);
   store::create_structure_table(areas, "temp");
-  run.frames.line(2);
+  run.frames.line(kLineDataRows);
   store::append_structure_rows(areas, store::data_rows());
-  run.frames.line(3);
+  run.frames.line(kLineCreateData);
   store::create_from_structure(areas, "data", "temp");
 
-  run.frames.line(4);
+  run.frames.line(kLineEmptyForPeople);
   empty_temp(run);
-  run.frames.line(5);
+  run.frames.line(kLinePeopleRows);
   store::append_structure_rows(areas, store::people_rows());
-  run.frames.line(6);
+  run.frames.line(kLineCreateAu);
   store::create_from_structure(areas, "au", "temp");
-  run.frames.line(7);
+  run.frames.line(kLineCreateAf);
   store::create_from_structure(areas, "af", "temp");
-  run.frames.line(8);
+  run.frames.line(kLineCreateEm);
   store::create_from_structure(areas, "em", "temp");
 
-  run.frames.line(9);
+  run.frames.line(kLineEmptyForAddresses);
   empty_temp(run);
-  run.frames.line(10);
+  run.frames.line(kLineAddressRows);
   store::append_structure_rows(areas, store::address_rows());
-  run.frames.line(11);
+  run.frames.line(kLineCreateCs);
   store::create_from_structure(areas, "cs", "temp");
 
-  run.frames.line(12);
+  run.frames.line(kLineEmptyForCitedReferences);
   empty_temp(run);
-  run.frames.line(13);
+  run.frames.line(kLineCitedReferenceRows);
   store::append_structure_rows(areas, store::cited_reference_rows());
-  run.frames.line(14);
+  run.frames.line(kLineCreateCr);
   store::create_from_structure(areas, "cr", "temp");
 
-  run.frames.line(15);
+  run.frames.line(kLineEmptyForArticles);
   empty_temp(run);
-  run.frames.line(16);
+  run.frames.line(kLineArticleRows);
   store::append_structure_rows(areas, store::article_rows());
-  run.frames.line(17);
+  run.frames.line(kLineCreateCore);
   store::create_from_structure(areas, "core", "temp");
 
-  run.frames.line(18);
+  run.frames.line(kLineEmptyForAuthorAddresses);
   empty_temp(run);
-  run.frames.line(19);
+  run.frames.line(kLineAuthorAddressRows);
   store::append_structure_rows(areas, store::author_address_rows());
-  run.frames.line(20);
+  run.frames.line(kLineCreateCsau);
   store::create_from_structure(areas, "csau", "temp");
 
-  run.frames.line(21);
+  run.frames.line(kLineEraseTemp);
   platform::erase_file("temp.dbf");
-  run.frames.line(22);
+  run.frames.line(kLineReset);
   full_reset(run);
 }
 

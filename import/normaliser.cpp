@@ -289,8 +289,6 @@ void normalise_file(Services& services, const std::string& input_name,
 }
 
 void normalise_export(RunContext& ctx) {
-  ctx.screen.clear();
-  ctx.screen.positioned_output(12, 1, "Processing. Please wait.");
   ctx.settings.console = false;
   const std::string name = "data.txt";
   const platform::File input = open_input(ctx.services, name);

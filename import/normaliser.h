@@ -73,9 +73,10 @@ inline constexpr std::string_view kNoRecordsText =
     "data.txt holds no records: no line begins with \"PT \". Save the records as a Plain text file.";
 inline constexpr int kNoRecordsExitCode = 3;
 
-// The third step of the run: clears the screen, shows "Processing. Please
-// wait." at row 12, column 1, switches console output off (it stays off until
-// the year window) and copies "data.txt" into "data2.txt". Before anything is
+// The third step of the run (MAIN has cleared the screen and shown
+// "Processing. Please wait." at row 12, column 1): switches console output
+// off (it stays off until the year window) and copies "data.txt" into
+// "data2.txt". Before anything is
 // written, a "data.txt" that holds no record start ends the run: the screen
 // is cleared and shows kNoRecordsText from row 12, column 1, the text goes to
 // standard error, and RunStop carries exit code 3.

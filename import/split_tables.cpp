@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "import/field_read.h"
+#include "import/main_lines.h"
 #include "runtime/run_context.h"
 #include "store/table_ops.h"
 
@@ -9,19 +10,7 @@ namespace zolm {
 
 namespace {
 
-// Statement lines of MAIN in these steps, shown by the cancel and Quit traces.
-enum SplitLine : int {
-  kLineKeywordsTable = 510,
-  kLineKeywordsPlusTable = 540,
-  kLineCategoriesTable = 570,
-  kLineCategoriesRename = 576,
-  kLineCategoriesCreate = 580,
-  // Within each step's loop, counted from the line that makes its table.
-  kLineOpenCore = 4,
-  kLineRecord = 6,
-  kLineRow = 12,
-  kLineNext = 26,
-};
+using namespace main_line::split_tables;
 
 struct SplitStep {
   const char* source;    // the list field of `core`

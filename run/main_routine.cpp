@@ -6,6 +6,7 @@
 #include "import/cited_references.h"
 #include "import/generate.h"
 #include "import/line_import.h"
+#include "import/main_lines.h"
 #include "import/normaliser.h"
 #include "import/pass1.h"
 #include "import/pass2_long_fields.h"
@@ -48,42 +49,7 @@ constexpr const char* kHelpPage[] = {
     "",
 };
 
-// Statement lines of MAIN, shown by the cancel and Quit traces.
-enum MainLine : int {
-  kLineReset = 3,
-  kLineClear = 4,
-  kLineHelpPage = 5,
-  kLineKeyWait = 28,
-  kLineCheck = 30,
-  kLineSetV1 = 31,
-  kLineClearPrompt = 32,
-  kLineMessage = 34,
-  kLineRetry = 35,
-  kLineField = 36,
-  kLineReadModal = 37,
-  kLineGetListEmpty = 38,
-  kLineAnswer = 39,
-  kLineResetOnNo = 40,
-  kLineRecheck = 43,
-  kLineNormalise = 46,
-  kLineGenerate = 50,
-  kLineProcessing = 51,
-  kLineLineImport = 53,
-  kLineLineImportReset = 62,
-  kLinePass1 = 64,
-  kLinePass1Release = 100,
-  kLinePass2Reset = 102,
-  kLinePass2Clear = 103,
-  kLinePass2Message = 104,
-  kLinePass2 = 106,
-  kLinePass2EndReset = 160,
-  kLinePass3Reset = 162,
-  kLinePass3Clear = 163,
-  kLinePass3 = 165,
-  kLinePass3Release = 260,
-  kLineEndReset = 660,
-  kLineAnalyses = 661,
-};
+using namespace main_line;
 
 constexpr const char* kNoDataFile = "There is no file data.txt";
 
@@ -139,12 +105,18 @@ bool input_check(RunContext& ctx) {
   }
 }
 
+// MAIN owns the start of every step it runs (the full reset, the cleared
+// screen, the message), so that each step begins with its own work; a step
+// that ends with a full reset (the line import, pass 2, GENERATE) does so
+// itself.
 void main_routine(RunContext& ctx) {
   FrameGuard frame(ctx.frames, "MAIN", true);
   show_help_page(ctx);
   if (!input_check(ctx)) return;
   ctx.frames.line(kLineNormalise);
   ctx.step_times.begin("normaliser");
+  ctx.screen.clear();
+  ctx.screen.positioned_output(12, 1, "Processing. Please wait.");
   normalise_export(ctx);
   ctx.frames.line(kLineGenerate);
   ctx.step_times.begin("generate");
@@ -170,6 +142,9 @@ void main_routine(RunContext& ctx) {
   ctx.screen.positioned_output(14, 1, "Processing. Please wait.");
   ctx.frames.line(kLinePass2);
   fill_long_fields_and_people(ctx.areas);
+  // Two full resets in a row: the first ends pass 2 and closes its tables
+  // (a failing close is traced at its line); the second is pass 3's start
+  // and finds everything closed already. Both stay, as each has its line.
   ctx.frames.line(kLinePass2EndReset);
   full_reset(ctx);
   ctx.frames.line(kLinePass3Reset);
@@ -182,6 +157,10 @@ void main_routine(RunContext& ctx) {
   ctx.frames.line(kLinePass3Release);
   ctx.variables.release_all_except("GETLIST");
   ctx.step_times.begin("cited references");
+  ctx.frames.line(main_line::cited_references::kLineReset);
+  full_reset(ctx);
+  ctx.frames.line(main_line::cited_references::kLineClear);
+  ctx.screen.clear();
   write_cited_references(ctx);
   ctx.step_times.begin("split tables");
   write_split_tables(ctx);

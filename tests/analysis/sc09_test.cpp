@@ -8,7 +8,9 @@
 #include <string>
 
 #include "analysis/sc09.h"
+#include "analysis/sc09_lines.h"
 #include "analysis_fixture.h"
+#include "support/trace_entry.h"
 
 namespace zolm {
 namespace {
@@ -124,7 +126,7 @@ TEST(Sc09, ACancelAtTheFormLeavesEveryYearWithoutQuantiles) {
     EXPECT_EQ(stop.exit_code, 2);  // the input ended while a key was awaited
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "\r\nInitial year?\r\nCancelled at: SC09 (166) in zolm\r\n");
+            "\r\nInitial year?\r\nCancelled at: " + test::routine_entry("SC09", sc09_line::year_window::kLineReadModal) + "\r\n");
   s.run->ctx->areas.close_all_at_stop();
   EXPECT_EQ(s.run->rows("median.dbf").size(), 104u);
   EXPECT_EQ(test::raw_field("median.dbf", "QUANTILE"), std::vector<std::string>(104, "       "));

@@ -6,9 +6,12 @@
 #include <map>
 #include <string>
 
+#include "analysis/sc09_lines.h"
 #include "import/import_fixture.h"
+#include "import/main_lines.h"
 #include "support/headless_run.h"
 #include "support/temp_dir.h"
+#include "support/trace_entry.h"
 
 namespace zolm::test {
 namespace {
@@ -82,7 +85,7 @@ TEST(AnalysisRun, TheEndOfTheInputAtTheYearWindowNamesTheFieldAndCancelsThere) {
     write_file(folder.path() / "data.txt", kExport);
     const HeadlessRun run = run_headless(folder.path(), c.keys);
     EXPECT_EQ(run.exit_code, 2);
-    EXPECT_EQ(run.err, std::string("\r\n") + c.prompt + "\r\nCancelled at: SC09 (166) in zolm\r\nMAIN (661) in zolm\r\n");
+    EXPECT_EQ(run.err, std::string("\r\n") + c.prompt + "\r\nCancelled at: " + test::routine_entry("SC09", sc09_line::year_window::kLineReadModal) + "\r\n" + test::routine_entry("MAIN", main_line::kLineAnalyses) + "\r\n");
   }
 }
 

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <string>
 
+#include "import/main_lines.h"
 #include "support/headless_run.h"
 #include "support/shell.h"
 #include "support/temp_dir.h"
+#include "support/trace_entry.h"
 
 namespace zolm::test {
 namespace {
@@ -26,12 +28,12 @@ TEST(Headless, AnswerNEndsWithoutTouchingTheFolder) {
 // script that the run did not finish, and standard error names the prompt it
 // stood at in the screen's words, then the cancel's trace.
 TEST(Headless, EndOfInputNamesThePromptItStoodAtAndCancels) {
-  const std::string retry = "\r\nThere is no file data.txt  Retry? (Y/N)\r\nCancelled at: MAIN (37) in zolm\r\n";
+  const std::string retry = "\r\nThere is no file data.txt  Retry? (Y/N)\r\nCancelled at: " + test::routine_entry("MAIN", main_line::kLineReadModal) + "\r\n";
   const struct {
     const char* keys;
     std::string err;
   } cases[] = {
-      {"", "\r\nAny key >\r\nCancelled at: MAIN (28) in zolm\r\n"},  // at the help page
+      {"", "\r\nAny key >\r\nCancelled at: " + test::routine_entry("MAIN", main_line::kLineKeyWait) + "\r\n"},  // at the help page
       {"x", retry},                                                    // at the retry prompt
       {" \r", retry},   // Enter kept the blank: the prompt again
       {" y", retry},     // yes, but still no "data.txt"
@@ -55,10 +57,10 @@ TEST(Headless, KeysAreDecodedAsOnTheTerminal) {
   // Typed Alt+C cancels with exit code 0.
   HeadlessRun r = run_headless(folder.path(), "\x1bOP\x1b[A\x1b[Cy\x1b");
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(r.err, "\r\nThere is no file data.txt  Retry? (Y/N)\r\nCancelled at: MAIN (37) in zolm\r\n");
+  EXPECT_EQ(r.err, "\r\nThere is no file data.txt  Retry? (Y/N)\r\nCancelled at: " + test::routine_entry("MAIN", main_line::kLineReadModal) + "\r\n");
   r = run_headless(folder.path(), "\r\x1b" "c");
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.err, "\r\nCancelled at: MAIN (37) in zolm\r\n");
+  EXPECT_EQ(r.err, "\r\nCancelled at: " + test::routine_entry("MAIN", main_line::kLineReadModal) + "\r\n");
   r = run_headless(folder.path(), "\ryN");
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);
@@ -75,7 +77,7 @@ TEST(Headless, TermSignalWhileWaitingCancels) {
                         quoted(ZOLM_BINARY) + " < " + quoted(fifo) + " 2> " + quoted(err) + " & exec 3> " +
                         quoted(fifo) + "; printf x >&3; sleep 0.5; kill -TERM $!; wait $!");
   EXPECT_EQ(rc, 143);  // 128 + SIGTERM
-  EXPECT_EQ(read_file(err), "\r\nCancelled at: MAIN (37) in zolm\r\n");
+  EXPECT_EQ(read_file(err), "\r\nCancelled at: " + test::routine_entry("MAIN", main_line::kLineReadModal) + "\r\n");
 }
 
 // A "data.txt" that is a FIFO would block the open for ever: it gets the

@@ -407,19 +407,18 @@ TEST(NormaliserRealExports, NoLineLongerThan202Bytes) {
 namespace zolm {
 namespace {
 
-TEST(NormaliseExportStep, ClearsTheScreenShowsTheMessageAndSwitchesConsoleOutputOff) {
+// The screen is MAIN's (it clears it and shows the message before the step):
+// the step leaves it as it was.
+TEST(NormaliseExportStep, LeavesTheScreenAndSwitchesConsoleOutputOff) {
   test::TempDir dir;
   test::write_file("data.txt", "PT J\nER\n");
   RunContext ctx;
   ctx.screen.positioned_output(3, 5, "help text");
   normalise_export(ctx);
   for (int row = 0; row < ctx.screen.rows(); ++row) {
-    const std::string expected =
-        row == 12 ? " Processing. Please wait." + std::string(80 - 25, ' ') : std::string(80, ' ');
-    EXPECT_EQ(ctx.screen.row_text(row), expected) << row;
+    const std::string expected = row == 3 ? std::string(5, ' ') + "help text" : "";
+    EXPECT_EQ(ctx.screen.row_text(row), expected + std::string(80 - expected.size(), ' ')) << row;
   }
-  EXPECT_EQ(ctx.screen.cursor_row(), 12);
-  EXPECT_EQ(ctx.screen.cursor_col(), 25);
   EXPECT_FALSE(ctx.settings.console);
   EXPECT_EQ(test::read_file("data2.txt"), "PT J\r\nER\r\n");
 }

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "core/error.h"
+#include "import/main_lines.h"
 #include "platform/key_codes.h"
 #include "platform/memory_console.h"
 #include "runtime/run_context.h"
 #include "support/console_run.h"
 #include "support/help_page_screen.h"
 #include "support/temp_dir.h"
+#include "support/trace_entry.h"
 
 namespace zolm {
 namespace {
@@ -102,7 +104,7 @@ TEST(MainRoutine, CancelAtTheKeyWaitNamesMain) {
   run.console->push_key(keys::alt_c);
   ::testing::internal::CaptureStderr();
   EXPECT_THROW(main_routine(*run.ctx), RunStop);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\r\nCancelled at: MAIN (28) in zolm\r\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\r\nCancelled at: " + test::routine_entry("MAIN", main_line::kLineKeyWait) + "\r\n");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   EXPECT_TRUE(run.ctx->frames.frames().empty());
 }
