@@ -320,11 +320,14 @@ TEST_F(CitedReferences, EmptiesTheTableBeforeItsRows) {
   expect_rows(test::read_raw_rows(run.services, "cr.dbf"), {{"n1", "A, 2001, X", "X", "", "A", "2001"}});
 }
 
-TEST_F(CitedReferences, ClearsTheScreen) {
+// The screen is MAIN's (it clears it before the step): the step writes
+// nothing on it.
+TEST_F(CitedReferences, LeavesTheScreenAsItWas) {
   run.screen.positioned_output(14, 1, "Processing. Please wait.");
   walk({{"PT ", "J"}, {"CR ", "A, 2001, X"}}, 1);
   for (int row = 0; row < 25; ++row) {
-    for (int col = 0; col < 80; ++col) ASSERT_EQ(run.screen.cell(row, col).byte, ' ') << row << "," << col;
+    const std::string expected = row == 14 ? " Processing. Please wait." : "";
+    EXPECT_EQ(run.screen.row_text(row), expected + std::string(80 - expected.size(), ' ')) << row;
   }
 }
 
