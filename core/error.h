@@ -9,12 +9,12 @@ namespace zolm {
 enum class Choice { Retry, Default };
 
 struct ErrorRecord {
-  std::string subsystem;    // "DBFNTX", "SDF", "DBCMD", "TERM", "BASE"
+  std::string subsystem{};    // "DBFNTX", "SDF", "DBCMD", "TERM", "BASE"
   int generic_code = 0;     // selects the description when none is given
   int subcode = 0;          // the subsystem's own number, e.g. 1001
-  std::string description;  // empty: the generic code's text
-  std::string file_name;    // the file concerned, empty when none
-  std::string operation;    // used in the message when there is no file
+  std::string description{};  // empty: the generic code's text
+  std::string file_name{};    // the file concerned, empty when none
+  std::string operation{};    // used in the message when there is no file
   int os_code = 0;          // mapped operating-system code, 0 when none
   bool can_retry = false;
   bool can_default = false;

@@ -64,13 +64,9 @@ std::vector<Article> articles_in(std::string bytes) {
   return articles;
 }
 
-class RealExportEnd : public ::testing::TestWithParam<const char*> {};
+class RealExportEnd : public test::RealExportTest {};
 
 TEST_P(RealExportEnd, CitedReferencesSplitTablesAndAbstracts) {
-  const std::filesystem::path source = test::real_export(GetParam());
-  if (!std::filesystem::exists(source)) GTEST_SKIP() << test::real_export_missing(source);
-  test::TempDir dir;
-  std::filesystem::copy_file(source, "data.txt");
   test::ScriptedErrors errors;
   {
     RunContext run;
@@ -172,10 +168,7 @@ TEST_P(RealExportEnd, CitedReferencesSplitTablesAndAbstracts) {
   EXPECT_EQ(test::read_file("abstract.txt"), joined);
 }
 
-INSTANTIATE_TEST_SUITE_P(Exports, RealExportEnd, ::testing::Values("small-50.txt", "medium-500.txt"),
-                         [](const auto& info) {
-                           return std::string(info.param).substr(0, std::string(info.param).find('-'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Exports, RealExportEnd, test::real_exports(), test::real_export_test_name);
 
 }  // namespace
 }  // namespace zolm

@@ -64,13 +64,9 @@ std::vector<Expected> expected_articles(const std::vector<std::string>& lines) {
   return articles;
 }
 
-class RealExport : public ::testing::TestWithParam<const char*> {};
+class RealExport : public test::RealExportTest {};
 
 TEST_P(RealExport, NormaliserLineImportAndPass1) {
-  const std::filesystem::path source = test::real_export(GetParam());
-  if (!std::filesystem::exists(source)) GTEST_SKIP() << test::real_export_missing(source);
-  test::TempDir dir;
-  std::filesystem::copy_file(source, "data.txt");
   test::TestServices h;
   normalise_file(h.services);
   test::create_import_tables(h.services);
@@ -114,10 +110,7 @@ TEST_P(RealExport, NormaliserLineImportAndPass1) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Exports, RealExport, ::testing::Values("small-50.txt", "medium-500.txt"),
-                         [](const auto& info) {
-                           return std::string(info.param).substr(0, std::string(info.param).find('-'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Exports, RealExport, test::real_exports(), test::real_export_test_name);
 
 }  // namespace
 }  // namespace zolm

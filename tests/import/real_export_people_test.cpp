@@ -148,13 +148,9 @@ std::map<std::string, std::vector<Person>> rows_by_article(test::TestServices& h
   return rows;
 }
 
-class RealExportPeople : public ::testing::TestWithParam<const char*> {};
+class RealExportPeople : public test::RealExportTest {};
 
 TEST_P(RealExportPeople, JoinedFieldsPeopleAddressesAndLinks) {
-  const std::filesystem::path source = test::real_export(GetParam());
-  if (!std::filesystem::exists(source)) GTEST_SKIP() << test::real_export_missing(source);
-  test::TempDir dir;
-  std::filesystem::copy_file(source, "data.txt");
   test::TestServices h;
   normalise_file(h.services);
   test::create_import_tables(h.services, true);
@@ -262,10 +258,7 @@ TEST_P(RealExportPeople, JoinedFieldsPeopleAddressesAndLinks) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Exports, RealExportPeople, ::testing::Values("small-50.txt", "medium-500.txt"),
-                         [](const auto& info) {
-                           return std::string(info.param).substr(0, std::string(info.param).find('-'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Exports, RealExportPeople, test::real_exports(), test::real_export_test_name);
 
 }  // namespace
 }  // namespace zolm

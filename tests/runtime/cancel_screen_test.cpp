@@ -33,7 +33,11 @@ TEST_P(CancelAtTheErrorBox, LeavesTheBoxOnTheScreen) {
   RunContext ctx(std::move(backend));
   ctx.screen.positioned_output(10, 0, std::string(80, '#'));
   GetParam().script(*console);
-  ErrorRecord error{"DBFNTX", 24, 1011, "", "abcdefghij.dbt", "", 0, false, true, 0};
+  ErrorRecord error{.subsystem = "DBFNTX",
+                    .generic_code = 24,
+                    .subcode = 1011,
+                    .file_name = "abcdefghij.dbt",
+                    .can_default = true};
   ::testing::internal::CaptureStderr();
   try {
     ctx.errors->raise(error);

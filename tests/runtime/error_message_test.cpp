@@ -31,22 +31,37 @@ TEST(ErrorMessage, BuildsMessageDosLineAndButtons) {
     std::vector<std::string> buttons;
   };
   const Case cases[] = {
-      {{"DBFNTX", 21, 1001, "", "core.dbf", "", 2, true, true, 0},
+      {{.subsystem = "DBFNTX",
+        .generic_code = 21,
+        .subcode = 1001,
+        .file_name = "core.dbf",
+        .os_code = 2,
+        .can_retry = true,
+        .can_default = true},
        "Error DBFNTX/1001  Open error: core.dbf",
        "Error DBFNTX/1001  Open error: core.dbf\n(DOS Error 2)",
        {"Quit", "Retry", "Default"}},
       // The operation stands in for a missing file name.
-      {{"DBCMD", 35, 2001, "", "", "DBAPPEND", 0, false, false, 0},
+      {{.subsystem = "DBCMD", .generic_code = 35, .subcode = 2001, .operation = "DBAPPEND"},
        "Error DBCMD/2001  Workarea not in use: DBAPPEND",
        "Error DBCMD/2001  Workarea not in use: DBAPPEND",
        {"Quit"}},
       // The file name wins over the operation; a given description wins.
-      {{"BASE", 24, 1003, "Own text", "a.txt", "OP", 112, false, true, 0},
+      {{.subsystem = "BASE",
+        .generic_code = 24,
+        .subcode = 1003,
+        .description = "Own text",
+        .file_name = "a.txt",
+        .operation = "OP",
+        .os_code = 112,
+        .can_default = true},
        "Error BASE/1003  Own text: a.txt",
        "Error BASE/1003  Own text: a.txt\n(DOS Error 112)",
        {"Quit", "Default"}},
       // Neither file nor operation; empty description for code 9.
-      {{"TERM", 9, 7, "", "", "", 0, true, false, 0}, "Error TERM/7  ", "Error TERM/7  ",
+      {{.subsystem = "TERM", .generic_code = 9, .subcode = 7, .can_retry = true},
+       "Error TERM/7  ",
+       "Error TERM/7  ",
        {"Quit", "Retry"}},
   };
   for (const Case& c : cases) {
@@ -63,7 +78,13 @@ TEST(QuitOutput, MessageThenFramesInnermostFirstEachEndingInTwoBlanksThenALineEn
   frames.push("SC09", true);
   frames.line(12);
   frames.push("DBUSEAREA", false);
-  ErrorRecord error{"DBFNTX", 21, 1001, "", "zolm.dbf", "", 2, true, true, 0};
+  ErrorRecord error{.subsystem = "DBFNTX",
+                    .generic_code = 21,
+                    .subcode = 1001,
+                    .file_name = "zolm.dbf",
+                    .os_code = 2,
+                    .can_retry = true,
+                    .can_default = true};
   EXPECT_EQ(quit_output(error, frames),
             "\r\nError DBFNTX/1001  Open error: zolm.dbf (DOS Error 2)"
             "\r\nCalled from DBUSEAREA(0)  "
@@ -75,7 +96,8 @@ TEST(QuitOutput, NoDosTextForOsCodeZero) {
   CallFrames frames;
   frames.push("MAIN", true);
   frames.line(3);
-  ErrorRecord error{"DBFNTX", 34, 1021, "", "", "RPY", 0, false, true, 0};
+  ErrorRecord error{
+      .subsystem = "DBFNTX", .generic_code = 34, .subcode = 1021, .operation = "RPY", .can_default = true};
   EXPECT_EQ(quit_output(error, frames),
             "\r\nError DBFNTX/1021  Data width error: RPY\r\nCalled from MAIN(3)  \r\n");
 }

@@ -51,7 +51,11 @@ TEST(ErrorReportOnScreen, DrawsOnTheConsoleAndLeavesItAsItWas) {
 
   run.console->push_key(keys::tab);
   run.console->push_key(keys::enter);
-  ErrorRecord error{"DBFNTX", 24, 1011, "", "abcdefghij.dbt", "", 0, false, true, 0};
+  ErrorRecord error{.subsystem = "DBFNTX",
+                    .generic_code = 24,
+                    .subcode = 1011,
+                    .file_name = "abcdefghij.dbt",
+                    .can_default = true};
   EXPECT_EQ(report.raise(error), Choice::Default);
 
   ASSERT_EQ(recording.seen.size(), 2u);
@@ -103,7 +107,13 @@ TEST(ErrorReportOnScreen, TheRunsHandlerAnswersKeysAndClicks) {
         run.console->push_key(e.code);
       }
     }
-    ErrorRecord error{"TERM", 20, 2013, "", "wc10.vec", "", 5, true, true, 0};
+    ErrorRecord error{.subsystem = "TERM",
+                      .generic_code = 20,
+                      .subcode = 2013,
+                      .file_name = "wc10.vec",
+                      .os_code = 5,
+                      .can_retry = true,
+                      .can_default = true};
     EXPECT_EQ(run.ctx->errors->raise(error), c.choice);
     EXPECT_EQ(run.console->pending_input(), 0u);
   }
@@ -114,7 +124,13 @@ TEST(ErrorReportOnScreen, ACancelKeyInTheBoxWritesTheErrorFirstStopsWithCodeOneA
   const std::string row11 = run.ctx->screen.row_text(11);
   run.console->push_key(keys::tab);
   run.console->push_key(keys::alt_c);
-  ErrorRecord error{"TERM", 20, 2013, "", "wc10.vec", "", 5, true, true, 0};
+  ErrorRecord error{.subsystem = "TERM",
+                    .generic_code = 20,
+                    .subcode = 2013,
+                    .file_name = "wc10.vec",
+                    .os_code = 5,
+                    .can_retry = true,
+                    .can_default = true};
   testing::internal::CaptureStderr();
   try {
     run.ctx->errors->raise(error);

@@ -40,7 +40,13 @@ TEST(ErrorReport, OpenOfAFileInUseWithDefaultIsSilent) {
   MemoryBoxConsole console(25, 80);  // no keys: showing the box would throw
   CallFrames frames;
   ErrorReport report(console, frames);
-  ErrorRecord error{"DBFNTX", 21, 1001, "", "core.dbf", "", 32, true, true, 0};
+  ErrorRecord error{.subsystem = "DBFNTX",
+                    .generic_code = 21,
+                    .subcode = 1001,
+                    .file_name = "core.dbf",
+                    .os_code = 32,
+                    .can_retry = true,
+                    .can_default = true};
   EXPECT_EQ(report.raise(error), Choice::Default);
   EXPECT_TRUE(console.seen.empty());
   EXPECT_EQ(error.tries, 1);
@@ -55,7 +61,13 @@ TEST(ErrorReport, InUseWithoutDefaultOrOtherCodesShowTheBox) {
     CallFrames frames;
     CapturedStream err;
     ErrorReport report(console, frames, err.fd());
-    ErrorRecord error{"DBFNTX", c.generic, 1001, "", "core.dbf", "", c.os, true, c.can_default, 0};
+    ErrorRecord error{.subsystem = "DBFNTX",
+                      .generic_code = c.generic,
+                      .subcode = 1001,
+                      .file_name = "core.dbf",
+                      .os_code = c.os,
+                      .can_retry = true,
+                      .can_default = c.can_default};
     EXPECT_THROW(report.raise(error), RunStop);
     EXPECT_EQ(console.seen.size(), 1u);
   }
@@ -65,7 +77,13 @@ TEST(ErrorReport, ReturnsTheChoiceAndCountsTries) {
   MemoryBoxConsole console(25, 80);
   CallFrames frames;
   ErrorReport report(console, frames);
-  ErrorRecord error{"TERM", 20, 2014, "", "temp.txt", "", 5, true, true, 0};
+  ErrorRecord error{.subsystem = "TERM",
+                    .generic_code = 20,
+                    .subcode = 2014,
+                    .file_name = "temp.txt",
+                    .os_code = 5,
+                    .can_retry = true,
+                    .can_default = true};
   console.keys = {{'r'}};
   EXPECT_EQ(report.raise(error), Choice::Retry);
   EXPECT_EQ(error.tries, 1);
@@ -76,7 +94,12 @@ TEST(ErrorReport, ReturnsTheChoiceAndCountsTries) {
   EXPECT_EQ(report.raise(error), Choice::Default);
   EXPECT_EQ(error.tries, 3);
 
-  ErrorRecord no_retry{"DBFNTX", 24, 1011, "", "core.dbt", "", 112, false, true, 0};
+  ErrorRecord no_retry{.subsystem = "DBFNTX",
+                       .generic_code = 24,
+                       .subcode = 1011,
+                       .file_name = "core.dbt",
+                       .os_code = 112,
+                       .can_default = true};
   console.keys = {{'r'}, {'D'}};  // r is not offered: ignored
   EXPECT_EQ(report.raise(no_retry), Choice::Default);
   EXPECT_EQ(no_retry.tries, 0);
@@ -87,7 +110,13 @@ TEST(ErrorReport, BoxShowsMessageAndDosLine) {
   MemoryBoxConsole console(25, 80);
   CallFrames frames;
   ErrorReport report(console, frames);
-  ErrorRecord error{"TERM", 20, 2014, "", "temp.txt", "", 5, true, true, 0};
+  ErrorRecord error{.subsystem = "TERM",
+                    .generic_code = 20,
+                    .subcode = 2014,
+                    .file_name = "temp.txt",
+                    .os_code = 5,
+                    .can_retry = true,
+                    .can_default = true};
   console.keys = {{'d'}};
   ASSERT_EQ(report.raise(error), Choice::Default);
   // "Error TERM/2014  Create error: temp.txt" (39) over "(DOS Error 5)" (13):
@@ -112,7 +141,13 @@ TEST(ErrorReport, QuitWritesMessageAndCallChainThenStopsWithCode1) {
   FrameGuard open(frames, "DBUSEAREA");
   CapturedStream err;
   ErrorReport report(console, frames, err.fd());
-  ErrorRecord error{"DBFNTX", 21, 1001, "", "zolm.dbf", "", 2, true, true, 0};
+  ErrorRecord error{.subsystem = "DBFNTX",
+                    .generic_code = 21,
+                    .subcode = 1001,
+                    .file_name = "zolm.dbf",
+                    .os_code = 2,
+                    .can_retry = true,
+                    .can_default = true};
   for (int quit_key : {int{'q'}, int{'Q'}, 13, 32}) {
     console.keys = {{quit_key}};
     try {
@@ -136,7 +171,7 @@ TEST(ErrorReport, QuitOnlyBoxAcceptsClickOnItsText) {
   ErrorReport report(console, frames, err.fd());
   // "Error DBCMD/2001  Workarea not in use: DBAPPEND" (47): width 51, left 12;
   // the Quit button's blank at 12 + (51 - 8) / 2 + 3 = 36, its text at 37-40.
-  ErrorRecord error{"DBCMD", 35, 2001, "", "", "DBAPPEND", 0, false, false, 0};
+  ErrorRecord error{.subsystem = "DBCMD", .generic_code = 35, .subcode = 2001, .operation = "DBAPPEND"};
   console.keys = {{1002, 13, 36}, {27}, {1002, 13, 41}, {1002, 13, 40}};
   EXPECT_THROW(report.raise(error), RunStop);
   EXPECT_TRUE(console.keys.empty());

@@ -49,7 +49,12 @@ void wait_at_a_prompt(RunContext& ctx) {
 void raise_an_error(RunContext& ctx) {
   FrameGuard frame(ctx.frames, "MAIN", true);
   ctx.frames.line(9);
-  ErrorRecord error{"DBFNTX", 24, 1011, "", "data.dbf", "", 112, false, true, 0};
+  ErrorRecord error{.subsystem = "DBFNTX",
+                    .generic_code = 24,
+                    .subcode = 1011,
+                    .file_name = "data.dbf",
+                    .os_code = 112,
+                    .can_default = true};
   ctx.errors->raise(error);
 }
 

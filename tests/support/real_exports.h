@@ -4,9 +4,14 @@
 // one skips without it and says which file it needs.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "support/temp_dir.h"
 
 namespace zolm::test {
 
@@ -20,6 +25,29 @@ inline std::string real_export_missing(const std::filesystem::path& path) {
   return "needs the real export " + path.filename().string() + " at " + path.string() +
          " (absent here: the real exports are kept in ../shared/wos/ beside the project, or where"
          " the build's ZOLM_REAL_EXPORTS says)";
+}
+
+// The one fixture of the tests that run on each real export (the parameter
+// names it): skips without the export; otherwise the test runs in a scratch
+// folder of its own that holds a copy of it as "data.txt".
+class RealExportTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path source = real_export(GetParam());
+    if (!std::filesystem::exists(source)) GTEST_SKIP() << real_export_missing(source);
+    folder_.emplace();
+    std::filesystem::copy_file(source, "data.txt");
+  }
+
+  std::optional<TempDir> folder_;
+};
+
+// The real exports such a test runs on, each named by the word before its
+// "-" ("small", "medium").
+inline auto real_exports() { return ::testing::Values("small-50.txt", "medium-500.txt"); }
+inline std::string real_export_test_name(const ::testing::TestParamInfo<const char*>& info) {
+  const std::string name = info.param;
+  return name.substr(0, name.find('-'));
 }
 
 }  // namespace zolm::test
