@@ -98,5 +98,32 @@ TEST(OneRunPerFolder, ASecondRunEndsWith4AndChangesNothingOfTheFirst) {
   EXPECT_GE(refused, kMoments / 2) << "too few moments found the first run holding its folder";
 }
 
+// The lock comes first: a folder held by another (here the test) refuses the
+// run with 4 before the help page, also where "data.txt" would be refused
+// (no records) or is missing, and leaves every file as it was.
+TEST(OneRunPerFolder, AHeldFolderIsRefusedBeforeEverythingElse) {
+  std::ostringstream text;
+  bench::write_export(text, bench::ExportOptions{20});
+  const struct {
+    const char* what;
+    bool has_data;
+    std::string data;
+  } cases[] = {{"an export", true, text.str()}, {"no records", true, ""}, {"no data.txt", false, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir folder;
+    if (c.has_data) write_file(folder.path() / "data.txt", c.data);
+    write_file(folder.path() / "au.dbf", "earlier run");
+    const auto before = folder_files(folder.path());
+    const int held = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const HeadlessRun r = run_headless(folder.path(), kKeys);
+    ::close(held);
+    EXPECT_EQ(r.exit_code, 4);
+    EXPECT_EQ(r.err, "Another run is using this folder.\n");
+    EXPECT_EQ(differing_files(before, folder_files(folder.path())), "");
+  }
+}
+
 }  // namespace
 }  // namespace zolm::test
