@@ -75,6 +75,15 @@ TEST(OneRunPerFolder, ASecondRunEndsWith4AndChangesNothingOfTheFirst) {
     write_file(folder / "cr.dbf", "earlier run");
     const fs::path first_err = scratch.path() / ("first-" + std::to_string(i) + ".err");
     const pid_t first = start_headless(folder, keys, first_err);
+    // The moments are counted from when the first run holds its folder (on a
+    // busy machine its start alone may take a good part of a run).
+    const auto limit = Clock::now() + std::chrono::seconds(30);
+    bool ended = false;
+    while (!folder_locked(folder) && Clock::now() < limit && !ended) {
+      ended = ::waitpid(first, &status, WNOHANG) == first;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (ended) continue;  // no moment of it was seen
     std::this_thread::sleep_for(duration * i / kMoments);
     // The first run stopped while the second one tries, so that what the
     // second leaves can be told apart from what the first writes.
