@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unistd.h>
 
 #include "store/dbfntx_error.h"
+#include "store/little_endian.h"
 #include "store/open_asking.h"
 
 namespace zolm::store {
@@ -17,20 +17,18 @@ constexpr std::size_t kFirstReadPiece = 4096;   // most texts end within it
 
 std::string fresh_header(std::uint32_t next_free) {
   std::string h(kMemoBlock, '\0');
-  for (int i = 0; i < 4; ++i) h[i] = static_cast<char>((next_free >> (8 * i)) & 0xFF);
+  put_le32(reinterpret_cast<unsigned char*>(h.data()), next_free);
   h[5] = 0x02;  // block size 512, little-endian
   std::memcpy(&h[8], "Tavrosk", 7);
   return h;
 }
 
 std::uint32_t next_free_of(const std::string& header) {
-  std::uint32_t n = 0;
-  for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(header[i]);
-  return n;
+  return get_le32(reinterpret_cast<const unsigned char*>(header.data()));
 }
 
 void set_next_free(std::string& header, std::uint64_t n) {
-  for (int i = 0; i < 4; ++i) header[i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+  put_le32(reinterpret_cast<unsigned char*>(header.data()), n);
 }
 
 std::uint64_t blocks_for(std::uint64_t size) { return (size + kMemoBlock - 1) / kMemoBlock; }
@@ -210,18 +208,10 @@ std::string MemoFile::read(std::uint64_t block) {
 
 bool MemoFile::begin_rebuild() {
   abandon_rebuild();
-  std::string pattern = name_ + ".XXXXXX";
-  int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return false;
-  ::close(fd);
   auto rebuild = std::make_unique<Rebuild>();
-  rebuild->temp_name = pattern;
   int os_code = 0;
-  rebuild->temp = platform::File::create_exclusive(pattern, os_code);
-  if (!rebuild->temp.is_open()) {
-    platform::erase_file(pattern);
-    return false;
-  }
+  rebuild->temp = platform::File::create_unique(name_ + ".", rebuild->temp_name, os_code);
+  if (!rebuild->temp.is_open()) return false;
   rebuild->buffer = fresh_header(1);
   rebuild_ = std::move(rebuild);
   return true;

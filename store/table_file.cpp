@@ -8,10 +8,12 @@
 #include <unordered_map>
 
 #include "core/number_text.h"
+#include "core/text.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "store/dbfntx_error.h"
 #include "store/file_names.h"
+#include "store/little_endian.h"
 #include "store/memo_file.h"
 #include "store/open_asking.h"
 
@@ -33,22 +35,9 @@ constexpr std::size_t kBlockCacheBytes = 32 * 1024 * 1024;
 constexpr std::uint32_t kMaxCount = std::numeric_limits<std::uint32_t>::max() - 1;
 constexpr std::uint64_t kUnknownSize = std::numeric_limits<std::uint64_t>::max();
 
-std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-void put_le16(unsigned char* p, std::uint32_t v) {
-  p[0] = static_cast<unsigned char>(v & 0xFF);
-  p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
-}
-
-void put_le32(unsigned char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
-}
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string upper_name(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = upper(c);
+  make_upper(out);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }
@@ -692,7 +681,7 @@ namespace {
 bool valid_structure(const std::vector<FieldSpec>& specs) {
   std::uint64_t record_length = 1;
   for (const FieldSpec& s : specs) {
-    char t = upper(s.type);
+    char t = upper_byte(s.type);
     if (t == 'C') {
       if (s.width < 0 || s.width > 65535) return false;
     } else if (t == 'N') {
@@ -737,7 +726,7 @@ std::unique_ptr<TableFile> TableFile::create(Services& services, const std::stri
   for (const FieldSpec& s : specs) {
     Field f;
     f.name = upper_name(std::string_view(s.name).substr(0, std::min<std::size_t>(10, s.name.size())));
-    f.type = upper(s.type);
+    f.type = upper_byte(s.type);
     f.width = f.type == 'M' && s.width == 0 ? 10 : s.width;
     f.decimals = f.type == 'N' ? s.decimals : 0;
     impl->fields.push_back(f);
@@ -812,7 +801,7 @@ bool read_structure(platform::File& file, const std::string& name, Structure& s,
   std::int64_t size = file.size(os_code);
   if (size < 0) return fail(kReadError, 1010, Allow::RetryDefault, os_code);
   s.file_size = static_cast<std::uint64_t>(size);
-  s.header_length = le16(&s.header[8]);
+  s.header_length = get_le16(&s.header[8]);
   // Below 34 there is no room for a terminator; beyond the file there is no
   // room for the descriptors it claims.
   if (s.header_length < kHeaderSize + 2 || s.header_length > s.file_size) {
@@ -857,7 +846,7 @@ bool read_structure(platform::File& file, const std::string& name, Structure& s,
   }
   // The records are laid out by the descriptors; a header that says
   // otherwise does not describe this file.
-  if (record_length > 65535 || record_length != le16(&s.header[10])) {
+  if (record_length > 65535 || record_length != get_le16(&s.header[10])) {
     return fail(kCorruption, 1012, Allow::Default, 0);
   }
   return true;
@@ -917,7 +906,7 @@ int TableFile::field_number(std::string_view name) const {
     const std::string& field = impl_->fields[i].name;
     if (field.size() != name.size()) continue;
     std::size_t k = 0;
-    while (k < name.size() && field[k] == upper(name[k])) ++k;
+    while (k < name.size() && field[k] == upper_byte(name[k])) ++k;
     if (k == name.size()) return static_cast<int>(i + 1);
   }
   return 0;

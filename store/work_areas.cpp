@@ -3,6 +3,8 @@
 #include <cctype>
 #include <utility>
 
+#include "core/text.h"
+
 namespace zolm::store {
 
 // ---------------------------------------------------------------- WorkArea
@@ -367,9 +369,7 @@ std::string alias_of(const std::string& name) {
   std::string base = name.substr(slash == std::string::npos ? 0 : slash + 1);
   const std::size_t dot = base.find('.');
   if (dot != std::string::npos) base.resize(dot);
-  for (char& c : base) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  make_upper(base);
   while (!base.empty() && base.back() == ' ') base.pop_back();
   return base;
 }
