@@ -105,7 +105,7 @@ std::unique_ptr<OrderFile> OrderFile::create(Services& services, const std::stri
                                              OrderShape shape) {
   shape.width = std::clamp(shape.width, 1, 256);
   if (shape.type != 'N') shape.decimals = 0;
-  ErrorRecord error = dbfntx_error(kCreateError, 1006, Allow::RetryDefault, file_name);
+  ErrorRecord error = dbfntx_error(kCreateError, kOrderCreateSubcode, Allow::RetryDefault, file_name);
   for (;;) {
     int os_code = 0;
     platform::File file = platform::File::create_exclusive(file_name, os_code);
@@ -204,7 +204,7 @@ bool OrderFile::sound(const Page& p) const {
 }
 
 void OrderFile::raise_corruption() {
-  raise_error(services_, dbfntx_error(kCorruption, 1012, Allow::QuitOnly, name_));
+  raise_error(services_, dbfntx_error(kCorruption, kCorruptionSubcode, Allow::QuitOnly, name_));
 }
 
 // A page that cannot be read, or that is no page of this order, raises its
@@ -227,7 +227,7 @@ OrderFile::Page& OrderFile::page(std::uint32_t offset) {
   const platform::IoResult r = file_.read_at(buffer, kOrderPageSize, offset);
   if (r.bytes < kOrderPageSize) {
     // Pages are only ever read back from a file this order wrote.
-    raise_error(services_, dbfntx_error(kReadError, 1010, Allow::QuitOnly, name_, r.os_code));
+    raise_error(services_, dbfntx_error(kReadError, kReadSubcode, Allow::QuitOnly, name_, r.os_code));
     std::memset(buffer + r.bytes, 0, kOrderPageSize - r.bytes);
   }
   Page read = decode(offset, buffer);
@@ -254,7 +254,7 @@ std::uint32_t OrderFile::allocate(Page p) {
 }
 
 void OrderFile::raise_write_error(int os_code) {
-  raise_error(services_, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name_, os_code == 0 ? 112 : os_code));
+  raise_error(services_, dbfntx_error(kWriteError, kWriteSubcode, Allow::QuitOnly, name_, os_code == 0 ? 112 : os_code));
 }
 
 void OrderFile::write_pages(const unsigned char* bytes, std::size_t pages, std::uint32_t offset) {

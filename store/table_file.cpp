@@ -151,7 +151,7 @@ struct TableFile::Impl {
     platform::IoResult w = write_at(out.data(), n, offset_of(first));
     on_disk = std::max<std::uint32_t>(on_disk, first - 1 + static_cast<std::uint32_t>(w.bytes / record_length));
     if (w.bytes < n && !quiet) {
-      raise_error(services, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name, short_write_code(w)));
+      raise_error(services, dbfntx_error(kWriteError, kWriteSubcode, Allow::QuitOnly, name, short_write_code(w)));
     }
   }
 
@@ -194,7 +194,7 @@ struct TableFile::Impl {
     platform::IoResult r = file.read_at(block.bytes.data(), block.bytes.size(), offset_of(first));
     block.count = static_cast<std::uint32_t>(r.bytes / rl);
     if (block.count <= n - first) {
-      raise_error(services, dbfntx_error(kReadError, 1010, Allow::QuitOnly, name, r.os_code));
+      raise_error(services, dbfntx_error(kReadError, kReadSubcode, Allow::QuitOnly, name, r.os_code));
       return false;
     }
     keep_block(number, std::move(block));
@@ -373,7 +373,7 @@ struct TableFile::Impl {
       platform::IoResult r = file.read_at(cache.data(), static_cast<std::size_t>(want) * rl, offset_of(n));
       std::uint32_t got = static_cast<std::uint32_t>(r.bytes / rl);
       if (got == 0) {
-        raise_error(services, dbfntx_error(kReadError, 1010, Allow::QuitOnly, name, r.os_code));
+        raise_error(services, dbfntx_error(kReadError, kReadSubcode, Allow::QuitOnly, name, r.os_code));
         std::memcpy(dst, blank.data(), rl);
         return;
       }
@@ -464,7 +464,7 @@ struct TableFile::Impl {
       header_rewrite = false;
     }
     if (os_code != 0 && !quiet) {
-      raise_error(services, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name, os_code));
+      raise_error(services, dbfntx_error(kWriteError, kWriteSubcode, Allow::QuitOnly, name, os_code));
     }
   }
 
@@ -481,7 +481,7 @@ struct TableFile::Impl {
   MemoRef memo_ref(const Field& f, const char* record) {
     MemoRef ref = parse_memo_ref(std::string_view(record + f.offset, static_cast<std::size_t>(f.width)));
     if (ref.kind == MemoRef::Kind::Malformed) {
-      raise_error(services, dbfntx_error(kCorruption, 1012, Allow::Default, name));
+      raise_error(services, dbfntx_error(kCorruption, kCorruptionSubcode, Allow::Default, name));
       ref = MemoRef{};
     }
     return ref;
@@ -519,13 +519,13 @@ struct TableFile::Impl {
     switch (f.type) {
       case 'N': {
         if (!v.is_number()) {
-          raise_error(services, field_error(kDataType, 1020, f));
+          raise_error(services, field_error(kDataType, kDataTypeSubcode, f));
           return;
         }
         // A number that does not fit leaves asterisks in the field.
         if (!write_number_text(v, f.width, f.decimals, dst)) {
           std::memset(dst, '*', w);
-          raise_error(services, field_error(kDataWidth, 1021, f));
+          raise_error(services, field_error(kDataWidth, kDataWidthSubcode, f));
         }
         return;
       }
@@ -534,7 +534,7 @@ struct TableFile::Impl {
         return;
       default: {
         if (!v.is_text()) {
-          raise_error(services, field_error(kDataType, 1020, f));
+          raise_error(services, field_error(kDataType, kDataTypeSubcode, f));
           return;
         }
         std::size_t take = std::min(w, v.text.size());
@@ -549,11 +549,11 @@ struct TableFile::Impl {
     char* dst = buffer.data() + f.offset;
     if (!memo) {
       // A memo field whose memo file is gone cannot take a text.
-      raise_error(services, dbfntx_error(kWriteError, 1011, Allow::Default, memo_name_for(name)));
+      raise_error(services, dbfntx_error(kWriteError, kWriteSubcode, Allow::Default, memo_name_for(name)));
       return;
     }
     if (!v.is_text()) {
-      raise_error(services, dbfntx_error(kDataType, 1020, Allow::Default, memo->name()));
+      raise_error(services, dbfntx_error(kDataType, kDataTypeSubcode, Allow::Default, memo->name()));
       return;
     }
     memo_ref(f, buffer.data());  // a malformed old reference is reported here
@@ -703,11 +703,11 @@ std::unique_ptr<TableFile> TableFile::create(Services& services, const std::stri
                                              const std::vector<FieldSpec>& specs) {
   const std::string name = with_extension(name_in, ".dbf");
   if (!valid_structure(specs)) {
-    raise_error(services, dbfntx_error(kCreateError, 1004, Allow::Default, name));
+    raise_error(services, dbfntx_error(kCreateError, kTableCreateSubcode, Allow::Default, name));
     return nullptr;
   }
 
-  ErrorRecord error = dbfntx_error(kCreateError, 1004, Allow::RetryDefault, name);
+  ErrorRecord error = dbfntx_error(kCreateError, kTableCreateSubcode, Allow::RetryDefault, name);
   platform::File file = open_asking(services, error, [&](int& os_code) {
     return platform::File::create_exclusive(name, os_code);
   });
@@ -755,7 +755,7 @@ std::unique_ptr<TableFile> TableFile::create(Services& services, const std::stri
   if (w.bytes < bytes.size()) {
     impl->open = false;
     impl->file.close();
-    raise_error(services, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name, short_write_code(w)));
+    raise_error(services, dbfntx_error(kWriteError, kWriteSubcode, Allow::QuitOnly, name, short_write_code(w)));
     return nullptr;
   }
 
@@ -794,26 +794,26 @@ bool read_structure(platform::File& file, const std::string& name, Structure& s,
     return false;
   };
   platform::IoResult r = file.read_at(s.header.data(), kHeaderSize, 0);
-  if (r.bytes < kHeaderSize) return fail(kReadError, 1010, Allow::RetryDefault, r.os_code);
-  if (!accepted_version(s.header[0])) return fail(kCorruption, 1012, Allow::RetryDefault, 0);
+  if (r.bytes < kHeaderSize) return fail(kReadError, kReadSubcode, Allow::RetryDefault, r.os_code);
+  if (!accepted_version(s.header[0])) return fail(kCorruption, kCorruptionSubcode, Allow::RetryDefault, 0);
 
   int os_code = 0;
   std::int64_t size = file.size(os_code);
-  if (size < 0) return fail(kReadError, 1010, Allow::RetryDefault, os_code);
+  if (size < 0) return fail(kReadError, kReadSubcode, Allow::RetryDefault, os_code);
   s.file_size = static_cast<std::uint64_t>(size);
   s.header_length = get_le16(&s.header[8]);
   // Below 34 there is no room for a terminator; beyond the file there is no
   // room for the descriptors it claims.
   if (s.header_length < kHeaderSize + 2 || s.header_length > s.file_size) {
-    return fail(kCorruption, 1012, Allow::RetryDefault, 0);
+    return fail(kCorruption, kCorruptionSubcode, Allow::RetryDefault, 0);
   }
 
   std::size_t descriptors = (s.header_length - kHeaderSize) / kDescriptorSize;
   std::string bytes(descriptors * kDescriptorSize, '\0');
   r = file.read_at(bytes.data(), bytes.size(), kHeaderSize);
   if (r.bytes < bytes.size()) {
-    if (r.os_code != 0) return fail(kReadError, 1010, Allow::RetryDefault, r.os_code);
-    return fail(kCorruption, 1012, Allow::RetryDefault, 0);
+    if (r.os_code != 0) return fail(kReadError, kReadSubcode, Allow::RetryDefault, r.os_code);
+    return fail(kCorruption, kCorruptionSubcode, Allow::RetryDefault, 0);
   }
 
   s.fields.clear();
@@ -838,7 +838,7 @@ bool read_structure(platform::File& file, const std::string& name, Structure& s,
         f.width = d[16];
         break;
       default:
-        return fail(kCorruption, 1012, Allow::Default, 0);
+        return fail(kCorruption, kCorruptionSubcode, Allow::Default, 0);
     }
     f.offset = static_cast<int>(record_length);
     record_length += static_cast<std::uint32_t>(f.width);
@@ -847,7 +847,7 @@ bool read_structure(platform::File& file, const std::string& name, Structure& s,
   // The records are laid out by the descriptors; a header that says
   // otherwise does not describe this file.
   if (record_length > 65535 || record_length != get_le16(&s.header[10])) {
-    return fail(kCorruption, 1012, Allow::Default, 0);
+    return fail(kCorruption, kCorruptionSubcode, Allow::Default, 0);
   }
   return true;
 }
@@ -856,7 +856,7 @@ bool read_structure(platform::File& file, const std::string& name, Structure& s,
 
 std::unique_ptr<TableFile> TableFile::open(Services& services, const std::string& name_in) {
   const std::string name = with_extension(name_in, ".dbf");
-  ErrorRecord error = dbfntx_error(kOpenError, 1001, Allow::RetryDefault, name);
+  ErrorRecord error = dbfntx_error(kOpenError, kTableOpenSubcode, Allow::RetryDefault, name);
   platform::File file = open_asking(services, error, [&](int& os_code) {
     return platform::File::open_exclusive(name, os_code);
   });
@@ -948,7 +948,7 @@ void TableFile::append_blank() {
   t.commit();
   if (t.count >= kMaxCount) {
     // The header's 32-bit count cannot hold another record.
-    raise_error(t.services, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, t.name, 112));
+    raise_error(t.services, dbfntx_error(kWriteError, kWriteSubcode, Allow::QuitOnly, t.name, 112));
     return;
   }
   ++t.count;

@@ -159,11 +159,14 @@ int field_number(WorkAreas& areas, std::string_view name) {
   return table ? table->field_number(name) : 0;
 }
 
+// BASE/1003: a name that is neither a field nor a variable.
+constexpr int kUnknownNameSubcode = 1003;
+
 ErrorRecord unknown_name_error(std::string_view name) {
   ErrorRecord error;
   error.subsystem = "BASE";
   error.generic_code = 14;
-  error.subcode = 1003;
+  error.subcode = kUnknownNameSubcode;
   error.description = "Variable does not exist";
   error.operation = std::string(name);
   error.can_retry = true;
