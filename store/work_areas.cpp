@@ -66,7 +66,7 @@ std::optional<std::string_view> WorkArea::controlling_key_text() {
 
 void WorkArea::close_orders() {
   controlling_ = nullptr;
-  std::vector<std::unique_ptr<IndexOrder>> orders = std::move(orders_);
+  std::vector<std::unique_ptr<WorkAreaOrder>> orders = std::move(orders_);
   orders_.clear();
   for (auto& order : orders) order->close();
 }
@@ -233,7 +233,7 @@ void WorkArea::pack() {
   go_top();
 }
 
-void WorkArea::install_order(std::unique_ptr<IndexOrder> order) {
+void WorkArea::install_order(std::unique_ptr<WorkAreaOrder> order) {
   commit();
   close_orders();
   orders_.push_back(std::move(order));
