@@ -40,14 +40,14 @@ TEST(BlockCacheTest, FindsRecordsOnlyInTheBlockThatHoldsThem) {
 }
 
 TEST(BlockCacheTest, KeepsOnlyWholeBlocksOfARunNotHeldYet) {
-  // A run of records 3..13 read ahead of a table of 13 records: block 0
-  // (1..4) and block 3 are not whole in it; 1 (5..8) and 2 (9..12) are,
-  // and 2 is held already with other bytes, which stay.
+  // A run of records 3..12 read ahead in a table of 13 records: block 0
+  // (1..4) and block 3 (13) are not whole in it; 1 (5..8) and 2 (9..12)
+  // are, and 2 is held already with other bytes, which stay.
   BlockCache cache;
   cache.set_record_length(kRecord);
   cache.keep(2, std::string(4 * kRecord, 'h'), 4);
   const std::string run = records(3, 11);
-  cache.keep_run(3, run.data(), 11, 13);
+  cache.keep_run(3, run.data(), 10, 13);
   EXPECT_EQ(cache.peek(4), nullptr);
   EXPECT_EQ(*cache.peek(5), '5');
   EXPECT_EQ(*cache.peek(8), '8');
