@@ -4,12 +4,12 @@
 // after each run its output files are copied once with 1 MB reads and writes
 // into a new folder, right away and without a sync: that copy is the floor
 // the run is measured against (the median of the runs' ratios to their own
-// copies). For each case it prints the median wall time, input MB/s,
-// records/s, the bytes left in the folder, the bytes the run's system calls
-// read and wrote (the program's own I/O counters) as multiples of the bytes
-// left, the peak resident memory, the time of each step (from the program's
-// own step timers) and the floor; then how the time grows with the records.
-// Each target stands beside its figure.
+// copies). For each case it prints the median wall time and CPU time, input
+// MB/s, records/s, the bytes left in the folder, the bytes the run's system
+// calls read and wrote (the program's own I/O counters) as multiples of the
+// bytes left, the peak resident memory, the time of each step (from the
+// program's own step timers) and the floor; then how the time, the CPU time
+// and the floor grow with the records. Each target stands beside its figure.
 //
 // Usage: whole_run_bench [--runs N] [CASE...]  where CASE is a number of
 // records to generate or the path of an export (default: 5000 20000 50000
@@ -70,6 +70,8 @@ struct IoCounters {
 // One run and the copy of its outputs right after it.
 struct Pair {
   double wall = 0;
+  double cpu = 0;     // user and system time of the program
+  double system = 0;  // of which system time
   double copy = 0;
   IoCounters io;
   long peak_rss_kb = 0;
@@ -181,6 +183,8 @@ void run_program(const fs::path& folder, const fs::path& keys, const fs::path& e
   rusage usage{};
   if (::wait4(pid, &status, 0, &usage) != pid) fail("wait4 failed");
   r.peak_rss_kb = usage.ru_maxrss;
+  r.system = static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
+  r.cpu = r.system + static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
   std::string other;
   r.steps = parse_steps(read_text(err), other);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -281,6 +285,8 @@ void print_case(const Case& c, const Result& r) {
   std::printf("\n%s: %ld records, %.1f MB, %zu run%s\n", c.label.c_str(), c.records, mb, r.pairs.size(),
               r.pairs.size() == 1 ? "" : "s (medians)");
   std::printf("  %-26s %10.3f s%s\n", "wall time", wall, is_generated(c, 5000) ? "    (target: near 1 s)" : "");
+  std::printf("  %-26s %10.3f s    (of which system %.3f s)\n", "CPU time", r.median(&Pair::cpu),
+              r.median(&Pair::system));
   std::printf("  %-26s %10.1f MB/s\n", "input", mb / wall);
   std::printf("  %-26s %10.0f records/s\n", "records", static_cast<double>(c.records) / wall);
   std::printf("  %-26s %10.1f MB in %d files and data.txt\n", "left in the folder", left / 1e6, r.files);
@@ -345,22 +351,32 @@ int main(int argc, char** argv) {
 
   std::printf("whole run of %s, keys \" 0000%d\", %d run%s per case\n", ZOLM_BENCH_PROGRAM, year, runs,
               runs == 1 ? "" : "s");
-  std::map<long, double> generated;  // median wall time by records
+  // Medians of the generated cases by records: the run, its CPU time and its floor.
+  struct Growth {
+    double wall, cpu, copy;
+  };
+  std::map<long, Growth> generated;
   for (const Case& c : cases) {
     const Result r = run_case(c, year, runs);
     print_case(c, r);
-    if (c.export_path.empty()) generated[c.records] = r.median(&Pair::wall);
+    if (c.export_path.empty()) {
+      generated[c.records] = {r.median(&Pair::wall), r.median(&Pair::cpu), r.median(&Pair::copy)};
+    }
   }
   if (generated.count(5000)) {
-    std::printf("\ngrowth from 5,000 records:\n");
+    // The floor shows what the machine's writeback does with more bytes:
+    // once the outputs pass what the kernel lets wait in memory, every
+    // writer is held back, the run and its copy alike.
+    std::printf("\ngrowth from 5,000 records (the run; its CPU time; the floor):\n");
+    const Growth& base = generated[5000];
     const std::map<long, const char*> targets = {{20000, "at most 4.5"}, {50000, "at most 11"}};
-    for (const auto& [records, wall] : generated) {
+    for (const auto& [records, g] : generated) {
       if (records == 5000) continue;
       const auto target = targets.find(records);
-      std::printf("  %ld records take %.2f times as long (%.1f times the records)%s%s%s\n", records,
-                  wall / generated[5000], static_cast<double>(records) / 5000.0,
-                  target == targets.end() ? "" : "   (target: ", target == targets.end() ? "" : target->second,
-                  target == targets.end() ? "" : ")");
+      std::printf("  %ld records (%.1f times): %.2f times as long%s%s%s; CPU %.2f times; floor %.2f times\n",
+                  records, static_cast<double>(records) / 5000.0, g.wall / base.wall,
+                  target == targets.end() ? "" : " (target: ", target == targets.end() ? "" : target->second,
+                  target == targets.end() ? "" : ")", g.cpu / base.cpu, g.copy / base.copy);
     }
   }
   return 0;
