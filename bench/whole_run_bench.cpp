@@ -12,9 +12,12 @@
 // and the floor grow with the records. Each target stands beside its figure.
 //
 // Usage: whole_run_bench [--runs N] [CASE...]  where CASE is a number of
-// records to generate or the path of an export (default: 5000 20000 50000
-// and the real exports, in ../shared/wos/ next to the project unless the
-// cache variable ZOLM_REAL_EXPORTS names another folder). The prompts are
+// records to generate, the same behind "wang-xm:" for an export whose every
+// record names its author "Wang, XM" (full name "Wang, Xiaoming") in its
+// address lists, or the path of an export (default: 5000 20000 50000, the
+// real exports, in ../shared/wos/ next to the project unless the cache
+// variable ZOLM_REAL_EXPORTS names another folder, and wang-xm:3000 and
+// wang-xm:12000, with how the time grows from 3,000 to 12,000). The prompts are
 // answered from a key script: any key for the help page, then 0000 and the
 // current year for the year window.
 #include <algorithm>
@@ -29,6 +32,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -46,11 +50,15 @@ namespace fs = std::filesystem;
 using zolm::bench::seconds_since;
 
 constexpr std::size_t kCopyBlock = 1 << 20;
+// The prefix of a case generated with the short name "Wang, XM" in every
+// address list, whose lookups all fall back to the author names.
+constexpr std::string_view kShortName = "wang-xm:";
 
 struct Case {
   std::string label;
   long records = 0;        // generated, or counted in the export
   fs::path export_path;    // empty: generate
+  bool short_name = false;  // generated with "Wang, XM" in every address list
 };
 
 struct StepTime {
@@ -234,6 +242,7 @@ Result run_case(const Case& c, int year, int runs) {
     zolm::bench::ExportOptions options;
     options.records = c.records;
     options.last_year = year;
+    options.short_name_in_every_address = c.short_name;
     zolm::bench::write_export(out, options);
     if (!out.flush()) fail("cannot write data.txt");
   } else {
@@ -273,7 +282,9 @@ Result run_case(const Case& c, int year, int runs) {
   return r;
 }
 
-bool is_generated(const Case& c, long records) { return c.export_path.empty() && c.records == records; }
+bool is_generated(const Case& c, long records) {
+  return c.export_path.empty() && !c.short_name && c.records == records;
+}
 
 void print_case(const Case& c, const Result& r) {
   const double mb = static_cast<double>(r.input_bytes) / 1e6;
@@ -329,15 +340,18 @@ int main(int argc, char** argv) {
     }
   }
   if (names.empty()) {
-    names = {"5000", "20000", "50000", (wos / "medium-500.txt").string(), (wos / "small-50.txt").string()};
+    names = {"5000", "20000", "50000", (wos / "medium-500.txt").string(), (wos / "small-50.txt").string(),
+             std::string(kShortName) + "3000", std::string(kShortName) + "12000"};
   }
 
   std::vector<Case> cases;
   for (const std::string& name : names) {
     Case c;
-    if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
-      c.records = std::atol(name.c_str());
-      c.label = "generated export";
+    const std::string digits = name.rfind(kShortName, 0) == 0 ? name.substr(kShortName.size()) : name;
+    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) {
+      c.records = std::atol(digits.c_str());
+      c.short_name = digits.size() < name.size();
+      c.label = c.short_name ? "generated export, \"Wang, XM\" in every address list" : "generated export";
     } else if (fs::exists(name)) {
       c.export_path = fs::absolute(name);
       c.records = count_records(c.export_path);
@@ -356,12 +370,20 @@ int main(int argc, char** argv) {
     double wall, cpu, copy;
   };
   std::map<long, Growth> generated;
+  std::map<long, double> short_name;  // median wall time of the exports with "Wang, XM" everywhere
   for (const Case& c : cases) {
     const Result r = run_case(c, year, runs);
     print_case(c, r);
-    if (c.export_path.empty()) {
+    if (c.export_path.empty() && c.short_name) {
+      short_name[c.records] = r.median(&Pair::wall);
+    } else if (c.export_path.empty()) {
       generated[c.records] = {r.median(&Pair::wall), r.median(&Pair::cpu), r.median(&Pair::copy)};
     }
+  }
+  if (short_name.count(3000) && short_name.count(12000)) {
+    std::printf("\n\"Wang, XM\" in every address list: 12,000 records take %.2f times as long as 3,000"
+                "   (target: at most 5)\n",
+                short_name[12000] / short_name[3000]);
   }
   if (generated.count(5000)) {
     // The floor shows what the machine's writeback does with more bytes:

@@ -19,7 +19,7 @@ namespace zolm::store {
 class BlockCache {
  public:
   static constexpr std::size_t kBlockBytes = 4 * 1024;
-  static constexpr std::size_t kCacheBytes = 32 * 1024 * 1024;
+  static constexpr std::size_t kCacheBytes = 64 * 1024 * 1024;
 
   void set_record_length(std::size_t record_length) { record_length_ = record_length; }
 
