@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "core/text.h"
-#include "import/field_read.h"
 #include "import/reference_parts.h"
 #include "runtime/full_reset.h"
+#include "runtime/names.h"
 #include "runtime/run_context.h"
 #include "store/table_ops.h"
 

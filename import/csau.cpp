@@ -5,7 +5,7 @@
 
 #include "core/call_frames.h"
 #include "core/text.h"
-#include "import/field_read.h"
+#include "runtime/names.h"
 #include "store/table_ops.h"
 
 namespace zolm {

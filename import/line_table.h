@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "import/field_read.h"
+#include "runtime/names.h"
 #include "store/work_areas.h"
 
 namespace zolm {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/number_text.h"
-#include "import/field_read.h"
 #include "import/line_table.h"
 #include "import/open_emptied.h"
+#include "runtime/names.h"
 #include "store/table_ops.h"
 
 namespace zolm {

@@ -8,9 +8,9 @@
 #include "core/number_text.h"
 #include "core/text.h"
 #include "import/csau.h"
-#include "import/field_read.h"
 #include "import/line_table.h"
 #include "import/open_emptied.h"
+#include "runtime/names.h"
 #include "store/order_commands.h"
 #include "store/table_ops.h"
 
