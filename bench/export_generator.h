@@ -34,6 +34,12 @@ struct ExportOptions {
   // write them. Off by default, so that the exports of the benchmarks and of
   // the whole-run checksum keep their bytes.
   bool several_reprint_authors = false;
+  // Every record's first author is "Wang, XM" with the full name "Wang,
+  // Xiaoming", and every record has addresses whose bracketed lists name him
+  // first, by that short name, beside at least one more author: the full names
+  // never hold the name, so each of these lookups falls back to the author
+  // names, where every record has a row under the same key. Off by default.
+  bool short_name_in_every_address = false;
 };
 
 namespace export_detail {
@@ -371,12 +377,17 @@ class Generator {
       // Many lists name one author; some name many.
       long n = r_.percent(55) ? 1 : r_.between(2, static_cast<long>(authors.size()));
       n = std::min<long>(n, static_cast<long>(authors.size()));
-      const long first = r_.below(static_cast<long>(authors.size()) - n + 1);
+      long first = r_.below(static_cast<long>(authors.size()) - n + 1);
+      const bool short_first = options_.short_name_in_every_address;
+      if (short_first) {
+        n = std::max<long>(n, 2);
+        first = 0;
+      }
       a += "[";
       for (long i = 0; i < n; ++i) {
         const Person& p = authors[static_cast<std::size_t>(first + i)];
         if (i > 0) a += "; ";
-        a += p.surname + ", " + p.given;
+        a += p.surname + ", " + (short_first && first + i == 0 ? p.initials : p.given);
       }
       a += "] ";
     }
@@ -391,8 +402,10 @@ class Generator {
     out += '\n';
 
     std::vector<Person> authors;
-    const long n_authors = author_count();
+    const bool short_first = options_.short_name_in_every_address;
+    const long n_authors = short_first ? std::max<long>(author_count(), 2) : author_count();
     for (long i = 0; i < n_authors; ++i) authors.push_back(person());
+    if (short_first) authors[0] = Person{"Wang", "Xiaoming", "XM"};
     std::vector<std::string> au, af;
     for (const Person& p : authors) {
       au.push_back(p.surname + ", " + p.initials);
@@ -429,8 +442,9 @@ class Generator {
 
     // Addresses: with bracketed author lists (most), or plain (older records).
     std::vector<std::string> addresses;
-    const bool bracketed = r_.percent(80);
-    const long n_addresses = r_.percent(4) ? 0 : r_.between(1, std::min<long>(12, 1 + n_authors / 2));
+    const bool bracketed = r_.percent(80) || short_first;
+    long n_addresses = r_.percent(4) ? 0 : r_.between(1, std::min<long>(12, 1 + n_authors / 2));
+    if (short_first) n_addresses = std::max<long>(n_addresses, 1);
     for (long i = 0; i < n_addresses; ++i) addresses.push_back(address(authors, bracketed));
     listed(out, "C1", addresses);
     if (options_.several_reprint_authors && r_.percent(25)) {

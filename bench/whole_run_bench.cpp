@@ -4,17 +4,20 @@
 // after each run its output files are copied once with 1 MB reads and writes
 // into a new folder, right away and without a sync: that copy is the floor
 // the run is measured against (the median of the runs' ratios to their own
-// copies). For each case it prints the median wall time, input MB/s,
-// records/s, the bytes left in the folder, the bytes the run's system calls
-// read and wrote (the program's own I/O counters) as multiples of the bytes
-// left, the peak resident memory, the time of each step (from the program's
-// own step timers) and the floor; then how the time grows with the records.
-// Each target stands beside its figure.
+// copies). For each case it prints the median wall time and CPU time, input
+// MB/s, records/s, the bytes left in the folder, the bytes the run's system
+// calls read and wrote (the program's own I/O counters) as multiples of the
+// bytes left, the peak resident memory, the time of each step (from the
+// program's own step timers) and the floor; then how the time, the CPU time
+// and the floor grow with the records. Each target stands beside its figure.
 //
 // Usage: whole_run_bench [--runs N] [CASE...]  where CASE is a number of
-// records to generate or the path of an export (default: 5000 20000 50000
-// and the real exports, in ../shared/wos/ next to the project unless the
-// cache variable ZOLM_REAL_EXPORTS names another folder). The prompts are
+// records to generate, the same behind "wang-xm:" for an export whose every
+// record names its author "Wang, XM" (full name "Wang, Xiaoming") in its
+// address lists, or the path of an export (default: 5000 20000 50000, the
+// real exports, in ../shared/wos/ next to the project unless the cache
+// variable ZOLM_REAL_EXPORTS names another folder, and wang-xm:3000 and
+// wang-xm:12000, with how the time grows from 3,000 to 12,000). The prompts are
 // answered from a key script: any key for the help page, then 0000 and the
 // current year for the year window.
 #include <algorithm>
@@ -29,6 +32,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fcntl.h>
@@ -46,11 +50,15 @@ namespace fs = std::filesystem;
 using zolm::bench::seconds_since;
 
 constexpr std::size_t kCopyBlock = 1 << 20;
+// The prefix of a case generated with the short name "Wang, XM" in every
+// address list, whose lookups all fall back to the author names.
+constexpr std::string_view kShortName = "wang-xm:";
 
 struct Case {
   std::string label;
   long records = 0;        // generated, or counted in the export
   fs::path export_path;    // empty: generate
+  bool short_name = false;  // generated with "Wang, XM" in every address list
 };
 
 struct StepTime {
@@ -70,6 +78,8 @@ struct IoCounters {
 // One run and the copy of its outputs right after it.
 struct Pair {
   double wall = 0;
+  double cpu = 0;     // user and system time of the program
+  double system = 0;  // of which system time
   double copy = 0;
   IoCounters io;
   long peak_rss_kb = 0;
@@ -181,6 +191,8 @@ void run_program(const fs::path& folder, const fs::path& keys, const fs::path& e
   rusage usage{};
   if (::wait4(pid, &status, 0, &usage) != pid) fail("wait4 failed");
   r.peak_rss_kb = usage.ru_maxrss;
+  r.system = static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
+  r.cpu = r.system + static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
   std::string other;
   r.steps = parse_steps(read_text(err), other);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -230,6 +242,7 @@ Result run_case(const Case& c, int year, int runs) {
     zolm::bench::ExportOptions options;
     options.records = c.records;
     options.last_year = year;
+    options.short_name_in_every_address = c.short_name;
     zolm::bench::write_export(out, options);
     if (!out.flush()) fail("cannot write data.txt");
   } else {
@@ -269,7 +282,9 @@ Result run_case(const Case& c, int year, int runs) {
   return r;
 }
 
-bool is_generated(const Case& c, long records) { return c.export_path.empty() && c.records == records; }
+bool is_generated(const Case& c, long records) {
+  return c.export_path.empty() && !c.short_name && c.records == records;
+}
 
 void print_case(const Case& c, const Result& r) {
   const double mb = static_cast<double>(r.input_bytes) / 1e6;
@@ -281,6 +296,8 @@ void print_case(const Case& c, const Result& r) {
   std::printf("\n%s: %ld records, %.1f MB, %zu run%s\n", c.label.c_str(), c.records, mb, r.pairs.size(),
               r.pairs.size() == 1 ? "" : "s (medians)");
   std::printf("  %-26s %10.3f s%s\n", "wall time", wall, is_generated(c, 5000) ? "    (target: near 1 s)" : "");
+  std::printf("  %-26s %10.3f s    (of which system %.3f s)\n", "CPU time", r.median(&Pair::cpu),
+              r.median(&Pair::system));
   std::printf("  %-26s %10.1f MB/s\n", "input", mb / wall);
   std::printf("  %-26s %10.0f records/s\n", "records", static_cast<double>(c.records) / wall);
   std::printf("  %-26s %10.1f MB in %d files and data.txt\n", "left in the folder", left / 1e6, r.files);
@@ -323,15 +340,18 @@ int main(int argc, char** argv) {
     }
   }
   if (names.empty()) {
-    names = {"5000", "20000", "50000", (wos / "medium-500.txt").string(), (wos / "small-50.txt").string()};
+    names = {"5000", "20000", "50000", (wos / "medium-500.txt").string(), (wos / "small-50.txt").string(),
+             std::string(kShortName) + "3000", std::string(kShortName) + "12000"};
   }
 
   std::vector<Case> cases;
   for (const std::string& name : names) {
     Case c;
-    if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
-      c.records = std::atol(name.c_str());
-      c.label = "generated export";
+    const std::string digits = name.rfind(kShortName, 0) == 0 ? name.substr(kShortName.size()) : name;
+    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos) {
+      c.records = std::atol(digits.c_str());
+      c.short_name = digits.size() < name.size();
+      c.label = c.short_name ? "generated export, \"Wang, XM\" in every address list" : "generated export";
     } else if (fs::exists(name)) {
       c.export_path = fs::absolute(name);
       c.records = count_records(c.export_path);
@@ -345,22 +365,40 @@ int main(int argc, char** argv) {
 
   std::printf("whole run of %s, keys \" 0000%d\", %d run%s per case\n", ZOLM_BENCH_PROGRAM, year, runs,
               runs == 1 ? "" : "s");
-  std::map<long, double> generated;  // median wall time by records
+  // Medians of the generated cases by records: the run, its CPU time and its floor.
+  struct Growth {
+    double wall, cpu, copy;
+  };
+  std::map<long, Growth> generated;
+  std::map<long, double> short_name;  // median wall time of the exports with "Wang, XM" everywhere
   for (const Case& c : cases) {
     const Result r = run_case(c, year, runs);
     print_case(c, r);
-    if (c.export_path.empty()) generated[c.records] = r.median(&Pair::wall);
+    if (c.export_path.empty() && c.short_name) {
+      short_name[c.records] = r.median(&Pair::wall);
+    } else if (c.export_path.empty()) {
+      generated[c.records] = {r.median(&Pair::wall), r.median(&Pair::cpu), r.median(&Pair::copy)};
+    }
+  }
+  if (short_name.count(3000) && short_name.count(12000)) {
+    std::printf("\n\"Wang, XM\" in every address list: 12,000 records take %.2f times as long as 3,000"
+                "   (target: at most 5)\n",
+                short_name[12000] / short_name[3000]);
   }
   if (generated.count(5000)) {
-    std::printf("\ngrowth from 5,000 records:\n");
+    // The floor shows what the machine's writeback does with more bytes:
+    // once the outputs pass what the kernel lets wait in memory, every
+    // writer is held back, the run and its copy alike.
+    std::printf("\ngrowth from 5,000 records (the run; its CPU time; the floor):\n");
+    const Growth& base = generated[5000];
     const std::map<long, const char*> targets = {{20000, "at most 4.5"}, {50000, "at most 11"}};
-    for (const auto& [records, wall] : generated) {
+    for (const auto& [records, g] : generated) {
       if (records == 5000) continue;
       const auto target = targets.find(records);
-      std::printf("  %ld records take %.2f times as long (%.1f times the records)%s%s%s\n", records,
-                  wall / generated[5000], static_cast<double>(records) / 5000.0,
-                  target == targets.end() ? "" : "   (target: ", target == targets.end() ? "" : target->second,
-                  target == targets.end() ? "" : ")");
+      std::printf("  %ld records (%.1f times): %.2f times as long%s%s%s; CPU %.2f times; floor %.2f times\n",
+                  records, static_cast<double>(records) / 5000.0, g.wall / base.wall,
+                  target == targets.end() ? "" : " (target: ", target == targets.end() ? "" : target->second,
+                  target == targets.end() ? "" : ")", g.cpu / base.cpu, g.copy / base.copy);
     }
   }
   return 0;

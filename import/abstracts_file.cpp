@@ -69,7 +69,11 @@ void copy_to_abstract_file(RunContext& ctx) {
   ctx.frames.line(kLineOpenCopy);
   const int in = files.FOPEN("temp.txt");
   files.FERASE("abstract.txt");
-  const int out = files.FCREATE("abstract.txt");
+  int out;
+  {
+    FrameGuard frame(ctx.frames, "FCREATE");
+    out = files.FCREATE("abstract.txt");
+  }
   bool first = true;  // COUNT = 0
   for (;;) {
     ctx.keyboard.check();

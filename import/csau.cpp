@@ -1,5 +1,6 @@
 #include "import/csau.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -63,6 +64,50 @@ std::string fallback_key(std::string_view vau) {
   return std::string(substring(name, 1, comma > 0 ? comma + 3 : 3));
 }
 
+// The current article's rows of `au` (area 9, current) with their
+// upper-cased names in the order of au9; nothing when they do not stand as
+// one run of records, and the caller walks the order then.
+const std::vector<ArticleNames::Row>* article_names(store::WorkAreas& areas, PeopleFields& f,
+                                                     const CsauVariables& v, CsauState& state) {
+  ArticleNames& names = state.au_names;
+  const std::string_view nr = trim_right(v.vnr);
+  if (names.read && names.nr == nr) return names.usable ? &names.rows : nullptr;
+  names.read = true;
+  names.nr.assign(nr);
+  names.rows.clear();
+  const std::optional<std::uint32_t> first = state.au_rows.first_row(areas, v.vnr);
+  names.usable = first.has_value();
+  if (!first || *first == 0) return names.usable ? &names.rows : nullptr;
+  for (std::uint32_t r = *first;; ++r) {
+    areas.go_to(r);
+    if (areas.eof() || trim_right(f.nr.text(areas)) != nr) break;
+    areas.services().keyboard.check();
+    names.rows.push_back({upper(f.au.text(areas)), r});
+  }
+  std::sort(names.rows.begin(), names.rows.end(), [](const ArticleNames::Row& a, const ArticleNames::Row& b) {
+    return a.key != b.key ? a.key < b.key : a.record < b.record;
+  });
+  return &names.rows;
+}
+
+// The lookup in `au` (area 9, current) through the article's own rows: the
+// first of them in the order au9 whose upper-cased name begins with the key
+// is linked, which is the row the walk from the key's first entry links.
+// False when the order cannot confirm the row (the walk is taken then).
+bool link_in_article(store::WorkAreas& areas, PeopleFields& f, const CsauVariables& v, CsauState& state,
+                     const std::string& key) {
+  const std::vector<ArticleNames::Row>* rows = article_names(areas, f, v, state);
+  if (rows == nullptr) return false;
+  const auto it = std::lower_bound(rows->begin(), rows->end(), key,
+                                   [](const ArticleNames::Row& row, const std::string& k) { return row.key < k; });
+  if (it == rows->end() || !it->key.starts_with(key)) return true;  // no row of the article begins with it
+  const std::optional<bool> landed = areas.current().seek_entry(it->key, it->record);
+  if (!landed || !*landed || areas.record_number() != it->record) return false;
+  areas.services().frames.line(kLineFallbackLink);
+  link_current_row(areas, f, v);
+  return true;
+}
+
 }  // namespace
 
 void CSAU(store::WorkAreas& areas, CsauVariables& v, CsauState* state) {
@@ -120,9 +165,10 @@ void CSAU(store::WorkAreas& areas, CsauVariables& v, CsauState* state) {
       areas.select(kAuArea);
       const std::string key = fallback_key(vau);
       frames.line(kLineFallbackSeek);
-      areas.seek(key);
       // Rows of other articles may share the key; the first row of the
       // current article links. An empty key names nobody.
+      if (state != nullptr && !key.empty() && link_in_article(areas, f, v, *state, key)) continue;
+      areas.seek(key);
       frames.line(kLineFallbackWalk);
       while (!key.empty() && !areas.eof() && upper(f.au.text(areas)).starts_with(key)) {
         areas.services().keyboard.check();

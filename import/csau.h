@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "import/article_rows.h"
 #include "store/work_areas.h"
@@ -23,10 +24,27 @@ struct CsauVariables {
   std::int64_t n = 0;  // N
 };
 
-// What pass 3 keeps from one run of CSAU to the next while `af` and its
-// order au8 stay as it built them: where each article's rows stand in `af`.
+// The upper-cased names of one article's rows of `au`, each with its record
+// number, sorted as the order au9 sorts them (by the name's bytes, then by
+// record number).
+struct ArticleNames {
+  struct Row {
+    std::string key;  // upper(AU), all its characters
+    std::uint32_t record = 0;
+  };
+  std::string nr;  // the article key, without trailing blanks
+  bool read = false;
+  bool usable = false;  // the rows stand in `au` as one run of records
+  std::vector<Row> rows;
+};
+
+// What pass 3 keeps from one run of CSAU to the next while `af`, `au` and
+// their orders stay as it built them: where each article's rows stand in `af`
+// and in `au`, and the names of the article whose lookup in `au` came last.
 struct CsauState {
   ArticleRows af_rows;
+  ArticleRows au_rows;
+  ArticleNames au_names;
 };
 
 // Relies on the areas as pass 3 leaves them: `csau` in kCsauArea, `af` in
@@ -40,8 +58,10 @@ struct CsauState {
 //
 // With a state the walk over the rows of a name starts at the current
 // article's first row of that name and ends after its last, instead of
-// passing the rows of every article that carries the name; the links are
-// the same.
+// passing the rows of every article that carries the name, and the lookup in
+// `au` goes straight to the article's first row (in the order au9) that
+// begins with the key, among the article's own rows, instead of walking the
+// rows of every article with the key before it; the links are the same.
 void CSAU(store::WorkAreas& areas, CsauVariables& v, CsauState* state = nullptr);
 
 }  // namespace zolm

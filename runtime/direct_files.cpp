@@ -27,8 +27,14 @@ int DirectFiles::FOPEN(const std::string& name) {
 }
 
 int DirectFiles::FCREATE(const std::string& name) {
-  int os_code = 0;
-  return keep(platform::File::create_exclusive(name, os_code), name);
+  ErrorRecord error{"TERM", 20, kDirectCreateSubcode, "", name, "", 0, true, true, 0};
+  for (;;) {
+    int os_code = 0;
+    platform::File file = platform::File::create_exclusive(name, os_code);
+    if (file.is_open()) return keep(std::move(file), name);
+    error.os_code = os_code;
+    if (errors_.raise(error) == Choice::Default) return -1;
+  }
 }
 
 std::int64_t DirectFiles::FREAD(int handle, std::string& buffer, std::int64_t count) {

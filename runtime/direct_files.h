@@ -1,7 +1,9 @@
 // Direct file operations: files by name or through a numeric handle, taken
 // byte for byte in the working directory. They fail silently (their results
-// are the only sign), except that a write that cannot put all its bytes on
-// disk raises a write error, so a full disk never passes unnoticed.
+// are the only sign), except for the files they write: a create that fails
+// raises a create error, and a write that cannot put all its bytes on disk a
+// write error, so an output that cannot be made or filled (a directory of
+// its name, a read-only folder, a full disk) never passes unnoticed.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +17,10 @@
 
 namespace zolm {
 
-// The write error of a direct file: subsystem "TERM", generic code 24, the
-// same subcode as the write of the normaliser's block copy.
+// The create and write errors of a direct file: subsystem "TERM", generic
+// codes 20 and 24, the same subcodes as the create and the write of the
+// normaliser's block copy.
+inline constexpr int kDirectCreateSubcode = 2020;
 inline constexpr int kDirectWriteSubcode = 2024;
 
 class DirectFiles {
@@ -31,7 +35,8 @@ class DirectFiles {
   // against others; -1 on failure.
   int FOPEN(const std::string& name);
   // Creates the file empty (or empties it), read-write at position 0, held
-  // exclusively while open; -1 on failure.
+  // exclusively while open. A failure raises the create error with Retry and
+  // Default (Quit ends the run); -1 after Default.
   int FCREATE(const std::string& name);
   // Reads up to count bytes (at most the buffer's length) into the buffer
   // from its first byte on, in place; returns the bytes read, 0 at the end,

@@ -119,5 +119,39 @@ TEST(ExportGenerator, RecordsHoldEveryShape) {
   EXPECT_EQ(max_year, 2025);
 }
 
+// The corner of the author-address links: every record names its first
+// author "Wang, XM" (full name "Wang, Xiaoming") first in every bracketed
+// address list, beside another name, so that the list is linked name by name.
+TEST(ExportGenerator, ShortNameInEveryAddress) {
+  bench::ExportOptions options;
+  options.records = 300;
+  options.short_name_in_every_address = true;
+  std::ostringstream out;
+  bench::write_export(out, options);
+  const std::vector<std::string> lines = lines_of(out.str());
+  std::string tag;
+  int records = 0, first_au = 0, first_af = 0, with_list = 0;
+  bool listed = false;
+  for (const std::string& l : lines) {
+    if (l.size() >= 3 && l[0] != ' ') tag = l.substr(0, 2);
+    if (l.rfind("PT ", 0) == 0) {
+      ++records;
+      listed = false;
+    }
+    first_au += l == "AU Wang, XM";
+    first_af += l == "AF Wang, Xiaoming";
+    if (tag == "C1") {
+      const std::string text = l.substr(3);
+      EXPECT_EQ(text.rfind("[Wang, XM; ", 0), 0u) << l;
+      if (!listed && text.rfind("[Wang, XM; ", 0) == 0) ++with_list;
+      listed = true;
+    }
+  }
+  EXPECT_EQ(records, 300);
+  EXPECT_EQ(first_au, 300);
+  EXPECT_EQ(first_af, 300);
+  EXPECT_EQ(with_list, 300);
+}
+
 }  // namespace
 }  // namespace zolm::test

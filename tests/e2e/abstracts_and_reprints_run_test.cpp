@@ -17,6 +17,7 @@
 #include "core/text.h"
 #include "import/import_fixture.h"
 #include "support/headless_run.h"
+#include "support/real_exports.h"
 #include "support/temp_dir.h"
 
 namespace zolm::test {
@@ -127,8 +128,8 @@ void check_run(const fs::path& folder) {
 class AbstractsAndReprints : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(AbstractsAndReprints, RealExport) {
-  const fs::path source = fs::path(ZOLM_SHARED_WOS) / GetParam();
-  if (!fs::exists(source)) GTEST_SKIP() << "real export absent: " << source;
+  const fs::path source = real_export(GetParam());
+  if (!fs::exists(source)) GTEST_SKIP() << real_export_missing(source);
   TempDir folder;
   fs::copy_file(source, folder.path() / "data.txt");
   check_run(folder.path());

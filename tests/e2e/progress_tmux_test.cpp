@@ -1,7 +1,6 @@
-// A run on a real export in a real terminal (tmux, 80 x 25): during the
+// A run on a generated export in a real terminal (tmux, 80 x 25): during the
 // processing rows 12 and 13 both show "Processing. Please wait.", and Alt+C
-// then ends the run with exit code 0. Skips when tmux or the real exports are
-// missing.
+// then ends the run with exit code 0. Skips when tmux is missing.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,10 +8,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
+#include "bench/export_generator.h"
 #include "support/shell.h"
 #include "support/temp_dir.h"
 
@@ -58,17 +57,12 @@ bool row_shows(const std::string& screen, int row, const std::string& text) {
 
 TEST(ProgressInTerminal, RowsTwelveAndThirteenShowTheMessageDuringProcessing) {
   if (shell_status("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
-  const fs::path source = fs::path(ZOLM_SHARED_WOS) / "medium-500.txt";
-  if (!fs::exists(source)) GTEST_SKIP() << "real export absent: " << source;
-
   TempDir folder;
   TempDir io;
   {
-    // Four copies make the processing last long enough to be watched.
-    std::ifstream in(source, std::ios::binary);
-    const std::string one(std::istreambuf_iterator<char>(in), {});
+    // About 16 MB: the processing lasts long enough to be watched.
     std::ofstream out(folder.path() / "data.txt", std::ios::binary);
-    for (int i = 0; i < 4; ++i) out << one;
+    bench::write_export(out, bench::ExportOptions{2400});
   }
   Terminal term;
   term.run_zolm(folder.path(), io.path());

@@ -13,6 +13,7 @@
 #include "bench/export_generator.h"
 #include "support/dbfread.h"
 #include "support/headless_run.h"
+#include "support/real_exports.h"
 #include "support/temp_dir.h"
 
 namespace zolm::test {
@@ -75,8 +76,8 @@ void expect_utf8_texts(const fs::path& folder) {
 class RealExportRun : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RealExportRun, EndsAndEveryTableOpensWithItsHeaderCount) {
-  const fs::path source = fs::path(ZOLM_SHARED_WOS) / GetParam();
-  if (!fs::exists(source)) GTEST_SKIP() << "real export absent: " << source;
+  const fs::path source = real_export(GetParam());
+  if (!fs::exists(source)) GTEST_SKIP() << real_export_missing(source);
   if (!dbfread_available()) GTEST_SKIP() << kDbfreadMissing;
   TempDir folder;
   fs::copy_file(source, folder.path() / "data.txt");

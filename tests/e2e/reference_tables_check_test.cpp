@@ -11,6 +11,7 @@
 
 #include "bench/export_generator.h"
 #include "support/headless_run.h"
+#include "support/real_exports.h"
 #include "support/shell.h"
 #include "support/temp_dir.h"
 
@@ -33,8 +34,8 @@ bool python_available() { return shell_status("/usr/bin/python3 -c '' 2>/dev/nul
 class ReferenceTablesCheck : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ReferenceTablesCheck, RealExport) {
-  const fs::path source = fs::path(ZOLM_SHARED_WOS) / GetParam();
-  if (!fs::exists(source)) GTEST_SKIP() << "real export absent: " << source;
+  const fs::path source = real_export(GetParam());
+  if (!fs::exists(source)) GTEST_SKIP() << real_export_missing(source);
   if (!python_available()) GTEST_SKIP() << "/usr/bin/python3 is not installed";
   TempDir folder;
   fs::copy_file(source, folder.path() / "data.txt");

@@ -394,12 +394,12 @@ void expect_same_files(const fs::path& a, const fs::path& b) {
   }
 }
 
-// A whole run on a real export: the year-window screen as the form waits,
-// 1950 and 2000 typed into its fields, a blank screen with the cursor at the
-// top left at the end; the same keys from a script give the same files.
+// A whole run on the example export of the repository: the year-window
+// screen as the form waits, 1950 and 2000 typed into its fields, a blank
+// screen with the cursor at the top left at the end; the same keys from a
+// script give the same files.
 TEST_F(Terminal, AWholeRunAnswersTheYearWindowAndEndsOnABlankScreen) {
-  const fs::path source = fs::path(ZOLM_SHARED_WOS) / "small-50.txt";
-  if (!fs::exists(source)) GTEST_SKIP() << "real export absent: " << source;
+  const fs::path source = fs::path(ZOLM_SOURCE_DIR) / "examples" / "data.txt";
   fs::copy_file(source, folder_.path() / "data.txt");
   start();
   term_.send("Space");

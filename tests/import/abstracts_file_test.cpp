@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "import/generate.h"
 #include "import_fixture.h"
 #include "runtime/run_context.h"
@@ -123,6 +125,60 @@ TEST_F(AbstractsFile, CopyByBlocksAtTheBlockSizes) {
     EXPECT_EQ(abstract, temp.substr(2));
   }
   EXPECT_TRUE(errors.raised.empty());
+}
+
+// An "abstract.txt" that cannot be created raises its create error: Quit ends
+// the run there; after Default the step ends without it ("temp.txt" is
+// written all the same) and a folder standing in its way stays.
+TEST_F(AbstractsFile, AnAbstractFileThatCannotBeCreatedRaisesItsCreateError) {
+  std::filesystem::create_directory("abstract.txt");
+  errors.script({test::Answer::Default});
+  write({"Short text."});
+  ASSERT_EQ(errors.codes(), (std::vector<std::string>{"TERM/2020"}));
+  EXPECT_EQ(errors.raised[0].file_name, "abstract.txt");
+  EXPECT_EQ(errors.raised[0].os_code, 5);
+  EXPECT_TRUE(std::filesystem::is_directory("abstract.txt"));
+  EXPECT_EQ(test::read_file("temp.txt"), "\r\nn1      | Short text.");
+
+  test::TempDir quit_dir;
+  std::filesystem::create_directory("abstract.txt");
+  errors.raised.clear();
+  errors.script({test::Answer::Quit});
+  EXPECT_THROW(write({"Short text."}), RunStop);
+  EXPECT_EQ(errors.codes(), (std::vector<std::string>{"TERM/2020"}));
+}
+
+// In a folder that became read-only (its "temp.txt" still writable), the
+// create error of "abstract.txt" tells the OS code 5 and an old file of that
+// name keeps its bytes. Permissions do not hold for root.
+TEST_F(AbstractsFile, AReadOnlyFolderRaisesTheCreateErrorOfTheAbstractFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+  for (bool old_file : {false, true}) {
+    SCOPED_TRACE(old_file ? "an old abstract.txt" : "no abstract.txt");
+    test::TempDir case_dir;
+    GENERATE(run);
+    test::append_core(run.services, {{{"NR", test::article_key(1)}, {"AB", "Short text."}}});
+    test::write_file("temp.txt", "");
+    if (old_file) test::write_file("abstract.txt", "old");
+    std::filesystem::permissions(case_dir.path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    if (old_file) {
+      std::filesystem::permissions("abstract.txt", std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::remove);
+    }
+    errors.raised.clear();
+    errors.script({test::Answer::Default});
+    write_abstracts_file(run);
+    std::filesystem::permissions(case_dir.path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    ASSERT_EQ(errors.codes(), (std::vector<std::string>{"TERM/2020"}));
+    EXPECT_EQ(errors.raised[0].os_code, 5);
+    EXPECT_EQ(std::filesystem::exists("abstract.txt"), old_file);
+    if (old_file) {
+      EXPECT_EQ(test::read_file("abstract.txt"), "old");
+    }
+    run.areas.close_all();
+  }
 }
 
 }  // namespace

@@ -184,10 +184,13 @@ TEST(Csau, WithoutFullNamesAnEmptyNameLinksNothing) {
 }
 
 // Pass 3 runs CSAU with its state, which starts each walk at the article's
-// first row of the name; the links must be exactly those of the walk over
-// every row of the name. Names are drawn from a small pool, so that they
-// repeat across many articles, with names that only begin like a stored one,
-// names longer than the stored ones, empty names and names `af` lacks.
+// first row of the name and looks a name `af` lacks up among the article's
+// own rows of `au`; the links must be exactly those of the walks over every
+// row of the name and of the key. Names are drawn from a small pool, so that
+// they repeat across many articles, with names that only begin like a stored
+// one, names longer than the stored ones, empty names and names `af` lacks;
+// an article's author names may share a key in another case and sort in
+// another order than they stand in.
 struct Address {
   std::string vnr;
   std::int64_t n;
@@ -210,6 +213,9 @@ Export random_export(std::mt19937& rng, int articles) {
     sought.emplace_back(extra);
   }
   sought.push_back(std::string(90, 'L'));
+  // Author names that no full name gives, under keys that sought names make.
+  const std::vector<std::string> author_only = {"Writer, Bo", "WRITER, BORIS", "writer, bob", "Smith, Jo",
+                                                "SMITH, JOB", "Zed, Z", "Consortium X", "CONSORTIUM"};
   auto pick = [&](const std::vector<std::string>& from) { return from[rng() % from.size()]; };
   Export e;
   for (int a = 1; a <= articles; ++a) {
@@ -219,6 +225,7 @@ Export random_export(std::mt19937& rng, int articles) {
       const std::string name = pick(stored);
       e.af.push_back({nr, name, i});
       e.au.push_back({nr, rng() % 2 ? upper(name) : name.substr(0, name.find(',') + 3), i});
+      if (rng() % 4 == 0) e.au.push_back({nr, pick(author_only), 50 + i});
     }
     const int addresses = static_cast<int>(rng() % 4);
     for (int n = 1; n <= addresses; ++n) {
@@ -230,16 +237,18 @@ Export random_export(std::mt19937& rng, int articles) {
   return e;
 }
 
-// The links of every address, in a folder of their own. A change of `af`
-// under its order (rename) is made before the first run.
-std::vector<Link> links_of(const Export& e, bool with_state, bool rename = false) {
+// What is changed under the orders before the first run.
+enum class Rename { None, FullName, AuthorName };
+
+// The links of every address, in a folder of their own.
+std::vector<Link> links_of(const Export& e, bool with_state, Rename rename = Rename::None) {
   test::TempDir dir;
   test::TestServices h;
   {
     store::WorkAreas areas(h.services);
     prepare(h, areas, e.af, e.au);
     std::vector<Address> addresses = e.addresses;
-    if (rename && !e.af.empty()) {
+    if (rename == Rename::FullName && !e.af.empty()) {
       // The renamed row goes behind the rows of its new name; its article
       // looks that name up last.
       const std::size_t row = e.af.size() / 2;
@@ -248,6 +257,16 @@ std::vector<Link> links_of(const Export& e, bool with_state, bool rename = false
       store::write_field(areas, "AU", Value::of_text("Author, Anna"));
       areas.go_top();
       addresses.push_back({e.af[row].nr, 9, "[Author, Anna"});
+    }
+    if (rename == Rename::AuthorName && !e.au.empty()) {
+      // The renamed row goes behind the rows of its new key; its article
+      // looks the key up last.
+      const std::size_t row = e.au.size() / 2;
+      areas.select(9);
+      areas.go_to(static_cast<std::int64_t>(row + 1));
+      store::write_field(areas, "AU", Value::of_text("Writer, Bo"));
+      areas.go_top();
+      addresses.push_back({e.au[row].nr, 9, "[Writer, Bob"});
     }
     CsauState state;
     for (const Address& a : addresses) {
@@ -269,11 +288,17 @@ TEST(Csau, TheArticlesWalkLinksWhatTheWalkOverEveryRowLinks) {
     if (round == 0) {
       EXPECT_FALSE(expected.empty());
     }
-    // A name changed under the order, and rows of an article that do not
+    // A name changed under an order, and rows of an article that do not
     // stand together, leave those walks to the walk over every row.
-    EXPECT_EQ(links_of(e, true, true), links_of(e, false, true)) << "renamed, round " << round;
-    std::shuffle(e.af.begin(), e.af.end(), rng);
-    EXPECT_EQ(links_of(e, true), links_of(e, false)) << "shuffled, round " << round;
+    for (Rename rename : {Rename::FullName, Rename::AuthorName}) {
+      EXPECT_EQ(links_of(e, true, rename), links_of(e, false, rename))
+          << "renamed " << static_cast<int>(rename) << ", round " << round;
+    }
+    Export shuffled = e;
+    std::shuffle(shuffled.af.begin(), shuffled.af.end(), rng);
+    EXPECT_EQ(links_of(shuffled, true), links_of(shuffled, false)) << "full names shuffled, round " << round;
+    std::shuffle(e.au.begin(), e.au.end(), rng);
+    EXPECT_EQ(links_of(e, true), links_of(e, false)) << "author names shuffled, round " << round;
   }
 }
 
@@ -338,6 +363,39 @@ TEST(Csau, WithTheStateTheWalkPassesOnlyTheArticlesRows) {
       EXPECT_GE(checks.count, 300);
     } else {
       EXPECT_LE(checks.count, 4);
+    }
+  }
+  areas.close_all();
+  EXPECT_EQ(links_in(h), (std::vector<Link>{{"n200", 1, 1}, {"n200", 1, 1}}));
+}
+
+// Every article lists an author by the short name whose full name alone
+// stands in `af`: the lookup in `au` passes only the article's own rows.
+TEST(Csau, WithTheStateTheLookupInAuthorNamesPassesOnlyTheArticlesRows) {
+  test::TempDir dir;
+  test::TestServices h;
+  std::vector<Person> af;
+  std::vector<Person> au;
+  for (int a = 1; a <= 300; ++a) {
+    const std::string nr = std::string("n").append(std::to_string(a));
+    af.push_back({nr, "Wang, Xiaoming", 1});
+    af.push_back({nr, "Writer, Bob", 2});
+    au.push_back({nr, "Wang, XM", 1});
+    au.push_back({nr, "Writer, B", 2});
+  }
+  CheckCount checks;
+  Services services{h.errors, h.frames, checks};
+  store::WorkAreas areas(services);
+  prepare(h, areas, af, au);
+  CsauState state;
+  for (CsauState* s : {static_cast<CsauState*>(nullptr), &state}) {
+    checks.count = 0;
+    CsauVariables v{"[Wang, XM", test::pad("n200", 8), 1};
+    CSAU(areas, v, s);
+    if (s == nullptr) {
+      EXPECT_GE(checks.count, 200);
+    } else {
+      EXPECT_LE(checks.count, 6);
     }
   }
   areas.close_all();

@@ -18,6 +18,7 @@
 #include "platform/file.h"
 #include "platform/memory_console.h"
 #include "runtime/run_context.h"
+#include "support/real_exports.h"
 #include "support/temp_dir.h"
 
 namespace zolm {
@@ -385,21 +386,19 @@ TEST(RecordStartScan, FindsALineBeginningWithPtAndABlankCrLfOrTheEnd) {
 }
 
 TEST(NormaliserRealExports, NoLineLongerThan202Bytes) {
-  const std::filesystem::path wos = ZOLM_SHARED_WOS;
-  if (!std::filesystem::exists(wos)) GTEST_SKIP() << "no real exports at " << wos;
   int seen = 0;
   for (const char* name : {"small-50.txt", "medium-500.txt"}) {
-    if (!std::filesystem::exists(wos / name)) continue;
+    if (!std::filesystem::exists(test::real_export(name))) continue;
     ++seen;
     test::TempDir dir;
-    std::filesystem::copy_file(wos / name, "data.txt");
+    std::filesystem::copy_file(test::real_export(name), "data.txt");
     Harness h;
     normalise_file(h.services);
     const std::string out = test::read_file("data2.txt");
     EXPECT_LE(longest_line(out), 202u) << name;
     EXPECT_EQ(out, normalise_bytes(test::read_file("data.txt"))) << name;
   }
-  if (seen == 0) GTEST_SKIP() << "no real exports in " << wos;
+  if (seen == 0) GTEST_SKIP() << test::real_export_missing(test::real_export("small-50.txt")) << " (or medium-500.txt beside it)";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "import/pass2_long_fields.h"
 #include "import/split_tables.h"
 #include "import_fixture.h"
+#include "support/real_exports.h"
 #include "runtime/full_reset.h"
 #include "runtime/run_context.h"
 #include "support/scripted_errors.h"
@@ -66,8 +67,8 @@ std::vector<Article> articles_in(std::string bytes) {
 class RealExportEnd : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RealExportEnd, CitedReferencesSplitTablesAndAbstracts) {
-  const std::filesystem::path source = std::filesystem::path(ZOLM_SHARED_WOS) / GetParam();
-  if (!std::filesystem::exists(source)) GTEST_SKIP() << "real export absent: " << source;
+  const std::filesystem::path source = test::real_export(GetParam());
+  if (!std::filesystem::exists(source)) GTEST_SKIP() << test::real_export_missing(source);
   test::TempDir dir;
   std::filesystem::copy_file(source, "data.txt");
   test::ScriptedErrors errors;

@@ -11,6 +11,7 @@
 #include "import/normaliser.h"
 #include "import/pass1.h"
 #include "import_fixture.h"
+#include "support/real_exports.h"
 #include "support/temp_dir.h"
 
 namespace zolm {
@@ -66,8 +67,8 @@ std::vector<Expected> expected_articles(const std::vector<std::string>& lines) {
 class RealExport : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RealExport, NormaliserLineImportAndPass1) {
-  const std::filesystem::path source = std::filesystem::path(ZOLM_SHARED_WOS) / GetParam();
-  if (!std::filesystem::exists(source)) GTEST_SKIP() << "real export absent: " << source;
+  const std::filesystem::path source = test::real_export(GetParam());
+  if (!std::filesystem::exists(source)) GTEST_SKIP() << test::real_export_missing(source);
   test::TempDir dir;
   std::filesystem::copy_file(source, "data.txt");
   test::TestServices h;

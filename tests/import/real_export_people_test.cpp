@@ -17,6 +17,7 @@
 #include "import/pass2_long_fields.h"
 #include "import/pass3_addresses.h"
 #include "import_fixture.h"
+#include "support/real_exports.h"
 #include "support/temp_dir.h"
 
 namespace zolm {
@@ -150,8 +151,8 @@ std::map<std::string, std::vector<Person>> rows_by_article(test::TestServices& h
 class RealExportPeople : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RealExportPeople, JoinedFieldsPeopleAddressesAndLinks) {
-  const std::filesystem::path source = std::filesystem::path(ZOLM_SHARED_WOS) / GetParam();
-  if (!std::filesystem::exists(source)) GTEST_SKIP() << "real export absent: " << source;
+  const std::filesystem::path source = test::real_export(GetParam());
+  if (!std::filesystem::exists(source)) GTEST_SKIP() << test::real_export_missing(source);
   test::TempDir dir;
   std::filesystem::copy_file(source, "data.txt");
   test::TestServices h;

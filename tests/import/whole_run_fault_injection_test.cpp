@@ -27,6 +27,7 @@
 #include "platform/write_faults.h"
 #include "runtime/run_context.h"
 #include "runtime/stop.h"
+#include "support/real_exports.h"
 #include "support/table_consistency.h"
 #include "support/temp_dir.h"
 
@@ -82,7 +83,7 @@ RunOutcome run_program(const fs::path& folder, bool default_where_offered) {
 }
 
 std::string export_bytes() {
-  const fs::path real = fs::path(ZOLM_SHARED_WOS) / "small-50.txt";
+  const fs::path real = test::real_export("small-50.txt");
   if (fs::exists(real)) return read_file(real);
   // Without the real exports, a made-up one of the same size does the work.
   std::ostringstream out;

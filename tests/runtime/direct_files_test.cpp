@@ -126,8 +126,11 @@ TEST_F(DirectFilesTest, FailedOpenAndCreateGiveMinusOneAndEverythingAfterDoesNot
   std::filesystem::create_directory("dir.txt");
   EXPECT_EQ(files.FOPEN("missing.txt"), -1);
   EXPECT_EQ(files.FOPEN("dir.txt"), -1);
+  EXPECT_TRUE(errors.raised.empty()) << "a failed open is silent";
+  errors.script({test::Answer::Default, test::Answer::Default});
   EXPECT_EQ(files.FCREATE("dir.txt"), -1);
   EXPECT_EQ(files.FCREATE("no/such/dir.txt"), -1);
+  errors.raised.clear();
   std::string buffer(10, '#');
   EXPECT_EQ(files.FREAD(-1, buffer, 10), 0);
   EXPECT_EQ(buffer, std::string(10, '#'));
@@ -151,6 +154,56 @@ TEST_F(DirectFilesTest, EraseTakesTheNameLiterally) {
   EXPECT_EQ(read_file("x*"), "star");
   EXPECT_TRUE(std::filesystem::is_directory("d"));
   EXPECT_FALSE(std::filesystem::exists("a.txt"));
+}
+
+// A create that fails raises the create error (TERM/2020, the file's name and
+// the OS code, Retry and Default allowed): Default gives -1, Retry tries
+// again, Quit ends the run.
+TEST_F(DirectFilesTest, AFailedCreateRaisesTheCreateError) {
+  std::filesystem::create_directory("dir.txt");
+  struct Case {
+    const char* name;
+    int os_code;
+  };
+  const Case cases[] = {{"dir.txt", 5}, {"no/such/dir.txt", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    errors.raised.clear();
+    errors.script({test::Answer::Default});
+    EXPECT_EQ(files.FCREATE(c.name), -1);
+    ASSERT_EQ(errors.codes(), (std::vector<std::string>{"TERM/2020"}));
+    const ErrorRecord& e = errors.raised[0];
+    EXPECT_EQ(e.generic_code, 20);
+    EXPECT_EQ(e.file_name, c.name);
+    EXPECT_EQ(e.os_code, c.os_code);
+    EXPECT_TRUE(e.can_retry);
+    EXPECT_TRUE(e.can_default);
+  }
+
+  errors.raised.clear();
+  errors.script({test::Answer::Quit});
+  EXPECT_THROW(files.FCREATE("dir.txt"), RunStop);
+  EXPECT_EQ(errors.quits, 1);
+}
+
+TEST_F(DirectFilesTest, RetryAfterAFailedCreateCreatesTheFileOnceItCanBe) {
+  // The folder standing in the way goes while the box waits.
+  class RemoveThenRetry final : public ErrorHandler {
+   public:
+    Choice raise(ErrorRecord&) override {
+      ++raised;
+      std::filesystem::remove("out.txt");
+      return Choice::Retry;
+    }
+    int raised = 0;
+  } handler;
+  DirectFiles retrying(handler);
+  std::filesystem::create_directory("out.txt");
+  const int h = retrying.FCREATE("out.txt");
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(handler.raised, 1);
+  EXPECT_EQ(retrying.FWRITE(h, "abc"), 3);
+  EXPECT_EQ(read_file("out.txt"), "abc");
 }
 
 }  // namespace
