@@ -21,6 +21,7 @@ int os_code_from_errno(int err) {
     case EPERM:
     case EROFS:
     case EISDIR:
+    case ELOOP:  // a symbolic link refused by O_NOFOLLOW
       return 5;
     case EWOULDBLOCK:
       return 32;
@@ -102,12 +103,14 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
+// Every open for writing and every create refuses a symbolic link (ELOOP):
+// a link in the folder must not lead the run to write a file elsewhere.
 File File::open_exclusive(const std::string& name, int& os_code) {
-  return File(open_locked(name, O_RDWR, LOCK_EX, os_code), name);
+  return File(open_locked(name, O_RDWR | O_NOFOLLOW, LOCK_EX, os_code), name);
 }
 
 File File::create_exclusive(const std::string& name, int& os_code) {
-  File f(open_locked(name, O_RDWR | O_CREAT, LOCK_EX, os_code), name);
+  File f(open_locked(name, O_RDWR | O_CREAT | O_NOFOLLOW, LOCK_EX, os_code), name);
   if (f.is_open()) {
     os_code = f.truncate(0);
     if (os_code != 0) f.close();
@@ -205,6 +208,7 @@ bool file_exists(const std::string& name) {
   return ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+// unlink removes a symbolic link itself, never the file it leads to.
 int erase_file(const std::string& name) {
   return ::unlink(name.c_str()) == 0 ? 0 : os_code_from_errno(errno);
 }

@@ -8,6 +8,10 @@
 // No open blocks: a name that is not a regular file (a FIFO, a device) is
 // refused with code 5, and a call interrupted by a signal is not retried
 // once the break flag is set.
+//
+// No write through a link: the opens for writing and the creates refuse a
+// name that is a symbolic link (code 5), so a link in the folder never leads
+// a write to a file elsewhere; the read-only opens follow links.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +22,7 @@
 namespace zolm::platform {
 
 // errno -> the code the error report shows: ENOENT, ENOTDIR 2; EACCES, EPERM,
-// EROFS, EISDIR 5; EWOULDBLOCK (a lock held by another) 32; ENOSPC, EDQUOT,
+// EROFS, EISDIR, ELOOP (a link refused) 5; EWOULDBLOCK (a lock held by another) 32; ENOSPC, EDQUOT,
 // EFBIG 112; anything else 31.
 int os_code_from_errno(int err);
 
@@ -37,9 +41,11 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  // Opens an existing file for reading and writing, exclusively.
+  // Opens an existing file for reading and writing, exclusively; not
+  // through a symbolic link.
   static File open_exclusive(const std::string& name, int& os_code);
-  // Creates the file, or empties an existing one, and holds it exclusively.
+  // Creates the file, or empties an existing one, and holds it exclusively;
+  // a symbolic link of that name is refused, dangling or not.
   static File create_exclusive(const std::string& name, int& os_code);
   // Opens an existing file for reading with a shared lock.
   static File open_shared_read(const std::string& name, int& os_code);
@@ -74,7 +80,8 @@ class File {
 
 // True for an entry that exists and is not a directory.
 bool file_exists(const std::string& name);
-// Removes a file; returns the OS code, 0 on success.
+// Removes a file (a symbolic link itself, not what it leads to); returns the
+// OS code, 0 on success.
 int erase_file(const std::string& name);
 
 }  // namespace zolm::platform

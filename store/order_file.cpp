@@ -15,7 +15,7 @@ constexpr std::size_t kWriteGroup = 64;
 // Memory for the decoded pages kept between operations, per order; beyond it
 // the half visited longest ago goes (trim_cache). Orders searched at random
 // (the name orders of pass 3) keep their inner pages and many leaves.
-constexpr std::size_t kCacheBytes = 32 * 1024 * 1024;
+constexpr std::size_t kCacheBytes = 64 * 1024 * 1024;
 constexpr std::size_t kMinCachePages = 2048;
 // No tree of 1024-byte pages is deeper (at least two keys a page).
 constexpr std::size_t kMaxDepth = 64;

@@ -29,7 +29,7 @@ constexpr std::uint32_t kScanStep = 8;
 // Records read out of order are read and kept in blocks of this size, up to
 // the cache's size per table.
 constexpr std::size_t kBlockBytes = 4 * 1024;
-constexpr std::size_t kBlockCacheBytes = 32 * 1024 * 1024;
+constexpr std::size_t kBlockCacheBytes = 64 * 1024 * 1024;
 constexpr std::uint32_t kMaxCount = std::numeric_limits<std::uint32_t>::max() - 1;
 constexpr std::uint64_t kUnknownSize = std::numeric_limits<std::uint64_t>::max();
 

@@ -24,7 +24,7 @@ namespace {
 TEST(OsCode, MapsErrnoToTheReportCodes) {
   struct Case { int err; int code; };
   const Case cases[] = {{ENOENT, 2}, {ENOTDIR, 2}, {EACCES, 5}, {EPERM, 5},     {EROFS, 5},
-                        {EISDIR, 5}, {EWOULDBLOCK, 32}, {ENOSPC, 112}, {EDQUOT, 112},
+                        {EISDIR, 5}, {ELOOP, 5}, {EWOULDBLOCK, 32}, {ENOSPC, 112}, {EDQUOT, 112},
                         {EFBIG, 112}, {EPIPE, 31},      {EIO, 31}};
   for (const Case& c : cases) EXPECT_EQ(os_code_from_errno(c.err), c.code) << c.err;
 }
@@ -135,6 +135,53 @@ TEST(File, NoOpenWaitsForAFifo) {
         << what;
   }
   EXPECT_TRUE(file_exists("data.txt"));  // FILE still sees it: the open refuses it
+}
+
+// A symbolic link never leads a write elsewhere: the open for writing and the
+// create refuse it with code 5, whether it leads to a file, a directory or
+// nowhere, and leave its target as it was; the reading opens follow it; the
+// erase removes the link itself.
+TEST(File, NoWriteThroughASymbolicLink) {
+  test::TempDir outside;
+  test::write_file("target.dbf", "outside");
+  std::filesystem::create_directory("target-dir");
+  test::TempDir dir;
+  struct Link {
+    const char* what;
+    std::filesystem::path target;
+  };
+  const Link links[] = {{"to a file", outside.path() / "target.dbf"},
+                        {"to a directory", outside.path() / "target-dir"},
+                        {"dangling", outside.path() / "nothing.dbf"}};
+  using Open = File (*)(const std::string&, int&);
+  const std::pair<const char*, Open> writes[] = {{"open_exclusive", &File::open_exclusive},
+                                                 {"create_exclusive", &File::create_exclusive}};
+  for (const Link& link : links) {
+    SCOPED_TRACE(link.what);
+    std::filesystem::create_symlink(link.target, "t.dbf");
+    for (const auto& [what, open] : writes) {
+      int code = 0;
+      EXPECT_FALSE(open("t.dbf", code).is_open()) << what;
+      EXPECT_EQ(code, 5) << what;
+    }
+    EXPECT_FALSE(std::filesystem::exists(outside.path() / "nothing.dbf"));
+    EXPECT_EQ(erase_file("t.dbf"), 0);
+    EXPECT_FALSE(std::filesystem::is_symlink("t.dbf"));
+  }
+  EXPECT_EQ(test::read_file(outside.path() / "target.dbf"), "outside");
+  EXPECT_TRUE(std::filesystem::is_directory(outside.path() / "target-dir"));
+
+  // Names that are only read may be links.
+  std::filesystem::create_symlink(outside.path() / "target.dbf", "data.txt");
+  EXPECT_TRUE(file_exists("data.txt"));
+  for (Open read : {&File::open_shared_read, &File::open_read_unlocked}) {
+    int code = 0;
+    File f = read("data.txt", code);
+    ASSERT_TRUE(f.is_open());
+    char bytes[7];
+    EXPECT_EQ(f.read_at(bytes, 7, 0).bytes, 7u);
+    EXPECT_EQ(std::string(bytes, 7), "outside");
+  }
 }
 
 TEST(File, ADeviceIsRefusedWithCode5) {

@@ -1,0 +1,102 @@
+// Two runs in one folder: a second run started while the first works (at a
+// spread of moments of the first) ends at once with exit code 4 and the
+// refusal on standard error, and writes, replaces or empties nothing; the
+// first then ends as a run alone does, with the same files.
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "bench/export_generator.h"
+#include "support/folder_files.h"
+#include "support/headless_run.h"
+#include "support/temp_dir.h"
+
+namespace zolm::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kMoments = 8;
+constexpr const char* kKeys = " 00002025";  // the help page, then the year window
+
+// Whether some process holds the folder's lock.
+bool folder_locked(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return locked;
+}
+
+TEST(OneRunPerFolder, ASecondRunEndsWith4AndChangesNothingOfTheFirst) {
+  TempDir scratch;
+  std::ostringstream text;
+  bench::ExportOptions options;
+  options.records = 200;
+  options.last_year = 2025;
+  bench::write_export(text, options);
+  const std::string input = text.str();
+  const fs::path keys = scratch.path() / "keys";
+  write_file(keys, kKeys);
+
+  // A run alone, and how long it takes here (the shorter of two).
+  const fs::path alone = scratch.path() / "alone";
+  fs::create_directory(alone);
+  write_file(alone / "data.txt", input);
+  Clock::duration duration = Clock::duration::max();
+  int status = 0;
+  for (int run = 0; run < 2; ++run) {
+    const auto start = Clock::now();
+    ::waitpid(start_headless(alone, keys, scratch.path() / "alone.err"), &status, 0);
+    duration = std::min(duration, Clock::now() - start);
+    ASSERT_EQ(exit_code_of(status), 0) << read_file(scratch.path() / "alone.err");
+  }
+  const auto alone_files = folder_files(alone);
+
+  int refused = 0;
+  for (int i = 0; i < kMoments; ++i) {
+    SCOPED_TRACE("moment " + std::to_string(i));
+    const fs::path folder = scratch.path() / ("moment-" + std::to_string(i));
+    fs::create_directory(folder);
+    write_file(folder / "data.txt", input);
+    // An earlier run's file, which the second run must not touch either.
+    write_file(folder / "cr.dbf", "earlier run");
+    const fs::path first_err = scratch.path() / ("first-" + std::to_string(i) + ".err");
+    const pid_t first = start_headless(folder, keys, first_err);
+    std::this_thread::sleep_for(duration * i / kMoments);
+    // The first run stopped while the second one tries, so that what the
+    // second leaves can be told apart from what the first writes.
+    ::kill(first, SIGSTOP);
+    ::waitpid(first, &status, WUNTRACED);
+    if (!WIFSTOPPED(status)) continue;  // it had ended already: no moment here
+    if (folder_locked(folder)) {
+      ++refused;
+      const auto before = folder_files(folder);
+      const HeadlessRun second = run_headless(folder, kKeys);
+      EXPECT_EQ(second.exit_code, 4);
+      EXPECT_EQ(second.err, "Another run is using this folder.\n");
+      EXPECT_EQ(second.out, "");
+      EXPECT_EQ(differing_files(before, folder_files(folder)), "") << "the second run changed these";
+    }
+    ::kill(first, SIGCONT);
+    ::waitpid(first, &status, 0);
+    EXPECT_EQ(exit_code_of(status), 0) << read_file(first_err);
+    EXPECT_EQ(differing_files(alone_files, folder_files(folder)), "");
+  }
+  EXPECT_GE(refused, kMoments / 2) << "too few moments found the first run holding its folder";
+}
+
+}  // namespace
+}  // namespace zolm::test
