@@ -75,6 +75,15 @@ TEST(OneRunPerFolder, ASecondRunEndsWith4AndChangesNothingOfTheFirst) {
     write_file(folder / "cr.dbf", "earlier run");
     const fs::path first_err = scratch.path() / ("first-" + std::to_string(i) + ".err");
     const pid_t first = start_headless(folder, keys, first_err);
+    // The moments are counted from when the first run holds its folder (on a
+    // busy machine its start alone may take a good part of a run).
+    const auto limit = Clock::now() + std::chrono::seconds(30);
+    bool ended = false;
+    while (!folder_locked(folder) && Clock::now() < limit && !ended) {
+      ended = ::waitpid(first, &status, WNOHANG) == first;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (ended) continue;  // no moment of it was seen
     std::this_thread::sleep_for(duration * i / kMoments);
     // The first run stopped while the second one tries, so that what the
     // second leaves can be told apart from what the first writes.
@@ -96,6 +105,33 @@ TEST(OneRunPerFolder, ASecondRunEndsWith4AndChangesNothingOfTheFirst) {
     EXPECT_EQ(differing_files(alone_files, folder_files(folder)), "");
   }
   EXPECT_GE(refused, kMoments / 2) << "too few moments found the first run holding its folder";
+}
+
+// The lock comes first: a folder held by another (here the test) refuses the
+// run with 4 before the help page, also where "data.txt" would be refused
+// (no records) or is missing, and leaves every file as it was.
+TEST(OneRunPerFolder, AHeldFolderIsRefusedBeforeEverythingElse) {
+  std::ostringstream text;
+  bench::write_export(text, bench::ExportOptions{20});
+  const struct {
+    const char* what;
+    bool has_data;
+    std::string data;
+  } cases[] = {{"an export", true, text.str()}, {"no records", true, ""}, {"no data.txt", false, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir folder;
+    if (c.has_data) write_file(folder.path() / "data.txt", c.data);
+    write_file(folder.path() / "au.dbf", "earlier run");
+    const auto before = folder_files(folder.path());
+    const int held = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const HeadlessRun r = run_headless(folder.path(), kKeys);
+    ::close(held);
+    EXPECT_EQ(r.exit_code, 4);
+    EXPECT_EQ(r.err, "Another run is using this folder.\n");
+    EXPECT_EQ(differing_files(before, folder_files(folder.path())), "");
+  }
 }
 
 }  // namespace
