@@ -1,9 +1,9 @@
 // Start, run MAIN, stop, exit code.
-#include "import/main_routine.h"
 #include "platform/break_signal.h"
 #include "platform/console_backend.h"
 #include "platform/folder_lock.h"
 #include "platform/standard_error.h"
+#include "run/main_routine.h"
 #include "runtime/busy_folder.h"
 #include "runtime/keyboard.h"
 #include "runtime/run_context.h"

@@ -1,7 +1,7 @@
 #include "import/split_tables.h"
 
 #include "core/text.h"
-#include "import/field_read.h"
+#include "runtime/names.h"
 #include "runtime/run_context.h"
 #include "store/table_ops.h"
 

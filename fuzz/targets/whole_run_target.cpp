@@ -3,8 +3,8 @@
 
 #include "fuzz/targets/fuzz_support.h"
 #include "fuzz/targets/fuzz_targets.h"
-#include "import/main_routine.h"
 #include "platform/memory_console.h"
+#include "run/main_routine.h"
 #include "runtime/run_context.h"
 #include "runtime/stop.h"
 #include "support/table_consistency.h"

@@ -1,4 +1,4 @@
-#include "import/main_routine.h"
+#include "run/main_routine.h"
 
 #include <gtest/gtest.h>
 

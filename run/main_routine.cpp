@@ -1,4 +1,4 @@
-#include "import/main_routine.h"
+#include "run/main_routine.h"
 
 #include "analysis/sc09.h"
 #include "core/call_frames.h"

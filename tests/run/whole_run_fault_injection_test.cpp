@@ -22,9 +22,9 @@
 #include <unistd.h>
 
 #include "bench/export_generator.h"
-#include "import/main_routine.h"
 #include "platform/memory_console.h"
 #include "platform/write_faults.h"
+#include "run/main_routine.h"
 #include "runtime/run_context.h"
 #include "runtime/stop.h"
 #include "support/real_exports.h"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "import/main_routine.h"
-#include "import_fixture.h"
+#include "import/import_fixture.h"
 #include "platform/memory_console.h"
+#include "run/main_routine.h"
 #include "runtime/run_context.h"
 #include "support/temp_dir.h"
 
