@@ -18,9 +18,19 @@ namespace {
 
 using namespace sc09_line::batch_file;
 
-std::string trimmed_field(RunContext& ctx, std::string_view name) {
-  return std::string(trim_right(name_value(ctx, name).text));
-}
+std::string trimmed_field(RunContext& ctx, NamedField& field) { return std::string(trim_right(field.text(ctx))); }
+
+// The fields the batch file reads: of `core` in area 1, of `au` in area 2.
+struct BatchFields {
+  NamedField article_key{"NR"};
+  NamedField source{"SO"};
+  NamedField journal{"J9"};
+  NamedField year{"PY"};
+  NamedField volume{"VL"};
+  NamedField first_page{"BP"};
+  NamedField author_key{"NR"};
+  NamedField author{"AU"};
+};
 
 }  // namespace
 
@@ -39,10 +49,11 @@ void write_batch_file(RunContext& ctx) {
   areas.use("core");
 
   ctx.frames.line(kLineArticles);
+  BatchFields f;
   while (!areas.eof()) {
     ctx.keyboard.check();
     ctx.frames.line(kLineKey);
-    const std::string vnr = name_value(ctx, "NR").text;
+    const std::string vnr = f.article_key.read(ctx).text;
 
     // The first author: the article's first `au` row, the one first appended.
     areas.select(2);
@@ -50,24 +61,24 @@ void write_batch_file(RunContext& ctx) {
     areas.seek(vnr);
     ctx.frames.line(kLineAuthor);
     std::string vau;
-    if (text_exactly_equal(name_value(ctx, "NR").text, vnr)) vau = name_value(ctx, "AU").text;
+    if (text_exactly_equal(f.author_key.text(ctx), vnr)) vau = f.author.read(ctx).text;
     ctx.frames.line(kLineCommas);
     vau.erase(std::remove(vau.begin(), vau.end(), ','), vau.end());
 
     areas.select(1);
     ctx.frames.line(kLineSource);
-    std::string vso = trimmed_field(ctx, "SO");
-    if (contains(vso, "&")) vso = trimmed_field(ctx, "J9");
+    std::string vso = trimmed_field(ctx, f.source);
+    if (contains(vso, "&")) vso = trimmed_field(ctx, f.journal);
 
     ctx.frames.line(kLineLine);
     std::string line = lower(vso);
-    for (const std::string& part : {trimmed_field(ctx, "PY"), trimmed_field(ctx, "VL"), trimmed_field(ctx, "BP"),
+    for (const std::string& part : {trimmed_field(ctx, f.year), trimmed_field(ctx, f.volume), trimmed_field(ctx, f.first_page),
                                     std::string(trim_right(lower(vau)))}) {
       line += '|';
       line += part;
     }
     line += '|';
-    line += trim_right(name_value(ctx, "NR").text);
+    line += trim_right(f.article_key.text(ctx));
     line += '|';
     line_output(ctx, line);
     ctx.frames.line(kLineNext);

@@ -279,15 +279,17 @@ void write_category_vector(RunContext& ctx) {
   areas.select(2);
   areas.use("wc");
   ctx.frames.line(kLineCount);
+  NamedField wc("WC");
+  NamedField number("NUMBER");
   while (!areas.eof()) {
     ctx.keyboard.check();
-    ctx.variables.set("VWC", Value::of_text(upper(trim_right(name_value(ctx, "WC").text))));
+    ctx.variables.set("VWC", Value::of_text(upper(trim_right(wc.text(ctx)))));
     areas.select(1);
     ctx.frames.line(kLineSeek);
     areas.seek(ctx.variables.get("VWC").text);
     if (areas.found()) {
       ctx.frames.line(kLineAdd);
-      store::write_field(areas, "NUMBER", add(name_value(ctx, "NUMBER"), Value::of_whole(1)));
+      store::write_field(areas, "NUMBER", add(number.read(ctx), Value::of_whole(1)));
     }
     areas.select(2);
     ctx.frames.line(kLineCount);
@@ -306,7 +308,7 @@ void write_category_vector(RunContext& ctx) {
   ctx.frames.line(kLineCounts);
   while (!areas.eof()) {
     ctx.keyboard.check();
-    line_output(ctx, trim_both(str(name_value(ctx, "NUMBER"))));
+    line_output(ctx, trim_both(str(number.read(ctx))));
     areas.skip(1);
   }
   ctx.frames.line(kLineEmpty);

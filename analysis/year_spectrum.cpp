@@ -21,8 +21,8 @@ namespace {
 
 using namespace sc09_line::year_spectrum;
 
-std::int64_t whole_field(RunContext& ctx, std::string_view name) {
-  const Value v = name_value(ctx, name);
+std::int64_t whole_field(RunContext& ctx, NamedField& field) {
+  const Value v = field.read(ctx);
   return v.kind == Value::Kind::Whole ? v.whole : static_cast<std::int64_t>(v.as_double());
 }
 
@@ -31,7 +31,7 @@ std::int64_t whole_field(RunContext& ctx, std::string_view name) {
 // or more): taken from there, the walk through the order reads no record of
 // `cr`, which is larger than what the table keeps cached. Any other key (a
 // negative number) or no key at hand: the field itself.
-std::int64_t cited_year(RunContext& ctx) {
+std::int64_t cited_year(RunContext& ctx, NamedField& rpy) {
   if (const std::optional<std::string_view> key = ctx.areas.current().controlling_key_text()) {
     if (!key->empty() && key->size() <= 18 && key->find_first_not_of("0123456789") == std::string_view::npos) {
       std::int64_t year = 0;
@@ -39,7 +39,7 @@ std::int64_t cited_year(RunContext& ctx) {
       return year;
     }
   }
-  return whole_field(ctx, "RPY");
+  return whole_field(ctx, rpy);
 }
 
 // The year table: area 1 holds `cr` in the order `rpy`; area 2 gets `zolm2`,
@@ -72,20 +72,21 @@ void create_tables(RunContext& ctx) {
 // without a year are passed over.
 void count_years(RunContext& ctx) {
   store::WorkAreas& areas = ctx.areas;
+  NamedField rpy("RPY");
   areas.select(1);
   ctx.frames.line(kLineCount);
   while (!areas.eof()) {
     ctx.keyboard.check();
-    if (cited_year(ctx) == 0) {
+    if (cited_year(ctx, rpy) == 0) {
       ctx.frames.line(kLineNoYear);
       areas.skip(1);
       continue;
     }
     ctx.frames.line(kLineYear);
-    const std::int64_t year = cited_year(ctx);
+    const std::int64_t year = cited_year(ctx, rpy);
     std::int64_t n = 0;
     ctx.frames.line(kLineSameYear);
-    while (!areas.eof() && cited_year(ctx) == year) {
+    while (!areas.eof() && cited_year(ctx, rpy) == year) {
       ctx.keyboard.check();
       ++n;
       areas.skip(1);
@@ -106,15 +107,16 @@ void count_years(RunContext& ctx) {
 // record the walk stood on, until the expected year reaches it.
 void fill_years(RunContext& ctx) {
   store::WorkAreas& areas = ctx.areas;
+  NamedField rpy("RPY");
   ctx.frames.line(kLineIndexCounts);
   areas.select(2);
   store::create_index(areas, "rpy2", "rpy", store::KeyFunction::field("rpy"));
   ctx.frames.line(kLineCentury);
-  std::int64_t expected = whole_field(ctx, "RPY") / 100 * 100;
+  std::int64_t expected = whole_field(ctx, rpy) / 100 * 100;
   ctx.frames.line(kLineFill);
   while (!areas.eof()) {
     ctx.keyboard.check();
-    if (whole_field(ctx, "RPY") != expected) {
+    if (whole_field(ctx, rpy) != expected) {
       ctx.frames.line(kLineAppendFill);
       store::append_blank(areas);
       store::write_field(areas, "RPY", Value::of_whole(expected));
@@ -137,6 +139,7 @@ void median_deviations(RunContext& ctx) {
   ctx.frames.line(kLineCloseAll);
   areas.close_all();
   std::array<std::int64_t, 5> window{};
+  NamedField zolm("ZOLM");
   ctx.frames.line(kLineUseMedian);
   areas.use("median");
   ctx.frames.line(kLineAppendFrom);
@@ -148,7 +151,7 @@ void median_deviations(RunContext& ctx) {
     const std::int64_t start = areas.record_number();
     ctx.frames.line(kLineRead);
     for (std::int64_t& count : window) {
-      count = whole_field(ctx, "ZOLM");
+      count = whole_field(ctx, zolm);
       areas.skip(1);
     }
     ctx.frames.line(kLineSort);
@@ -156,7 +159,7 @@ void median_deviations(RunContext& ctx) {
     ctx.frames.line(kLineMedian);
     areas.go_to(start + 2);
     if (areas.eof()) break;
-    store::write_field(areas, "MEDIAN", subtract(name_value(ctx, "ZOLM"), Value::of_whole(window[2])));
+    store::write_field(areas, "MEDIAN", subtract(zolm.read(ctx), Value::of_whole(window[2])));
     ctx.frames.line(kLineNextWindow);
     areas.go_to(start + 1);
   }

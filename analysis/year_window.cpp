@@ -78,7 +78,8 @@ void apply_year_window(RunContext& ctx) {
   // The window: years before BYEAR, then years after EYEAR, removed.
   const double first = ctx.variables.get("BYEAR").as_double();
   const double last = ctx.variables.get("EYEAR").as_double();
-  const auto year = [&ctx] { return name_value(ctx, "RPY").as_double(); };
+  NamedField rpy("RPY");
+  const auto year = [&ctx, &rpy] { return rpy.read(ctx).as_double(); };
   ctx.frames.line(kLineBefore);
   store::evaluate(areas, "SC09", [&areas] { store::mark_deleted(areas); }, [&] { return year() < first; });
   ctx.frames.line(kLineAfter);

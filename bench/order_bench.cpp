@@ -16,7 +16,7 @@
 #include "core/services.h"
 #include "store/order_commands.h"
 #include "store/order_file.h"
-#include "store/order_index.h"
+#include "store/file_order.h"
 #include "store/order_key.h"
 #include "store/table_file.h"
 #include "store/work_areas.h"
@@ -91,7 +91,7 @@ int main() {
     table->commit();
     std::printf("table: %u records written in %.3f s\n", kRecords, seconds_since(start));
     start = Clock::now();
-    auto order = store::KeyOrder::create(services, *table, "rpy.ntx", "rpy", store::KeyFunction::field("rpy"));
+    auto order = store::FileOrder::create(services, *table, "rpy.ntx", "rpy", store::KeyFunction::field("rpy"));
     const double build = seconds_since(start);
     start = Clock::now();
     std::uint32_t seen = 0;

@@ -8,8 +8,6 @@ namespace {
 
 bool is_left_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-char upper_byte(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
-char lower_byte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 }  // namespace
 

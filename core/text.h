@@ -25,6 +25,8 @@ std::string_view trim_both(std::string_view s);
 std::string_view cut_to_width(std::string_view s, std::size_t width);
 
 // Only the letters A-Z and a-z change; every other byte stays.
+inline char upper_byte(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
+inline char lower_byte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 std::string upper(std::string_view s);
 std::string lower(std::string_view s);
 void make_upper(std::string& s);

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/text.h"
-#include "import/field_read.h"
 #include "import/main_lines.h"
 #include "runtime/line_output.h"
+#include "runtime/names.h"
 #include "runtime/run_context.h"
 #include "runtime/settings.h"
 

@@ -5,10 +5,12 @@
 #include <string_view>
 
 #include "core/text.h"
-#include "import/field_read.h"
+#include "import/line_table.h"
 #include "import/main_lines.h"
 #include "import/reference_parts.h"
+#include "runtime/names.h"
 #include "runtime/run_context.h"
+#include "store/area_selection.h"
 #include "store/table_ops.h"
 
 namespace zolm {
@@ -17,50 +19,42 @@ namespace {
 
 using namespace main_line::cited_references;
 
-constexpr std::string_view kArticleStart = "PT ";
 constexpr std::string_view kReferences = "CR ";
-constexpr std::string_view kContinuation = "   ";
+
+// `cr` stands in area 6 (the line table and `core` as in every walk).
+constexpr int kCrArea = 6;
 
 bool ends_in_marker(std::string_view piece) { return piece.ends_with(kContinuationMarker); }
 
 class CitedReferenceWalk {
  public:
-  explicit CitedReferenceWalk(RunContext& ctx) : ctx_(ctx), areas_(ctx.areas) {}
+  explicit CitedReferenceWalk(RunContext& ctx) : ctx_(ctx), areas_(ctx.areas), line_table_(ctx.areas), walk_(ctx.areas, line_table_) {}
 
   void run() {
     line(kLineOpen);
-    areas_.select(1);
+    areas_.select(kLineTableArea);
     areas_.use("data");
-    areas_.select(2);
+    areas_.select(kCoreArea);
     areas_.use("core");
-    areas_.select(6);
+    areas_.select(kCrArea);
     areas_.use("cr");
     line(kLineEmpty);
     store::evaluate(areas_, "MAIN", [&] { store::mark_deleted(areas_); });
     store::pack(areas_);
 
     line(kLineFirstArticle);
-    areas_.select(1);
-    store::locate(areas_, "MAIN", [&] { return line_tag() == kArticleStart; });
-    areas_.select(2);
-    key_ = article_key_.read(areas_).text;
-    areas_.select(1);
-    areas_.skip(1);
+    walk_.start(FirstArticle::kTagIsPTBlank);
 
     while (!areas_.eof()) {
       ctx_.keyboard.check();
       line(kLineWalk);
       const std::string_view tag = line_tag();
-      if (tag == kArticleStart) {
+      if (tag == kArticleStartTag) {
         line(kLineNextArticle);
-        areas_.select(2);
-        areas_.skip(1);
-        key_ = article_key_.read(areas_).text;
-        areas_.select(1);
-        areas_.skip(1);
+        walk_.next_article();
       } else if (tag == kReferences) {
         write_reference();
-        while (!areas_.eof() && line_tag() == kContinuation) {
+        while (!areas_.eof() && line_tag() == kContinuationTag) {
           ctx_.keyboard.check();
           write_reference();
         }
@@ -74,14 +68,14 @@ class CitedReferenceWalk {
   void line(int n) { ctx_.frames.line(n); }
 
   // The current line's tag, and its text without trailing blanks (area 1).
-  std::string_view line_tag() { return tag_.text(areas_); }
-  std::string line_text() { return std::string(trim_right(data_.text(areas_))); }
+  std::string_view line_tag() { return line_table_.tag(); }
+  std::string line_text() { return std::string(trim_right(line_table_.text())); }
 
   // The current line as one more piece of the reference, and the line after
   // it made current. Nothing at the end of `data`, and never an article
   // start line: that line stays current and starts its article.
   std::optional<std::string> take_line() {
-    if (areas_.eof() || line_tag() == kArticleStart) return std::nullopt;
+    if (areas_.eof() || line_tag() == kArticleStartTag) return std::nullopt;
     std::string piece = line_text();
     areas_.skip(1);
     return piece;
@@ -119,15 +113,14 @@ class CitedReferenceWalk {
     const std::string journal = journal_element(parts.text);
 
     line(kLineAppend);
-    areas_.select(6);
+    store::AreaSelection cr(areas_, kCrArea);
     store::append_blank(areas_);
     // First characters only, never part of a UTF-8 character.
     cr_.write(areas_, Value::of_text(std::string(cut_to_width(parts.text, 90))));
     journal_.write(areas_, Value::of_text(std::string(cut_to_width(journal, 40))));
-    row_key_.write(areas_, Value::of_text(key_));
+    row_key_.write(areas_, Value::of_text(walk_.key()));
     doi_.write(areas_, Value::of_text(std::string(cut_to_width(parts.doi, 90))));
     add_cited_author_and_year();
-    areas_.select(1);
   }
 
   // The journal cut at an inner run of three blanks, and the cited author
@@ -151,10 +144,8 @@ class CitedReferenceWalk {
 
   RunContext& ctx_;
   store::WorkAreas& areas_;
-  std::string key_;  // VNR: the key of the article being walked
-  NamedField tag_{"FIELDN"};
-  NamedField data_{"DATA"};
-  NamedField article_key_{"NR"};
+  LineTable line_table_;
+  ArticleWalk walk_;  // its key is VNR, the key of the article being walked
   NamedField cr_{"CR"};
   NamedField journal_{"JOURNALCR"};
   NamedField row_key_{"NR"};

@@ -7,7 +7,8 @@
 #include "core/call_frames.h"
 #include "core/text.h"
 #include "import/csau_lines.h"
-#include "import/field_read.h"
+#include "runtime/names.h"
+#include "store/area_selection.h"
 #include "store/table_ops.h"
 
 namespace zolm {
@@ -15,10 +16,6 @@ namespace zolm {
 namespace {
 
 using namespace csau_line;
-
-constexpr int kCsauArea = 3;
-constexpr int kAfArea = 8;
-constexpr int kAuArea = 9;
 
 // The fields of `af`, `au` and `csau` (`NR` is in all three).
 struct PeopleFields {
@@ -32,14 +29,12 @@ struct PeopleFields {
 // Appends the link of the current row of the current area (an `af` or `au`
 // row) to `csau` and comes back to that area.
 void link_current_row(store::WorkAreas& areas, PeopleFields& f, const CsauVariables& v) {
-  const int row_area = areas.current_number();
   const Value vaunr = f.aunr.read(areas);
-  areas.select(kCsauArea);
+  store::AreaSelection links(areas, kCsauArea);
   store::append_blank(areas);
   f.csnr.write(areas, Value::of_whole(v.n));
   f.afnr.write(areas, vaunr);
   f.nr.write(areas, Value::of_text(v.vnr));
-  areas.select(row_area);
 }
 
 bool of_current_article(store::WorkAreas& areas, PeopleFields& f, const CsauVariables& v) {
@@ -107,7 +102,7 @@ void CSAU(store::WorkAreas& areas, CsauVariables& v, CsauState* state) {
   PeopleFields f;
 
   frames.line(kLineOpen);
-  areas.select(kCsauArea);
+  store::AreaSelection back_to_caller(areas, kCsauArea);
   areas.use("csau");
   frames.line(kLineSelectAf);
   areas.select(kAfArea);
@@ -174,7 +169,6 @@ void CSAU(store::WorkAreas& areas, CsauVariables& v, CsauState* state) {
   }
 
   frames.line(kLineReturn);
-  areas.select(5);
 }
 
 }  // namespace zolm

@@ -11,6 +11,10 @@
 
 namespace zolm {
 
+// Where pass 3's tables stand while it reads the addresses (the line table
+// and `core` as in every walk); CSAU relies on the first three.
+enum AddressArea : int { kCsauArea = 3, kAfArea = 8, kAuArea = 9, kCsArea = 5 };
+
 // The caller's working variables that CSAU reads: the address's text before
 // its first "]" (normally "[" and the names; consumed), the article key and
 // the number the address's `cs` row gets.
@@ -43,14 +47,14 @@ struct CsauState {
   ArticleNames au_names;
 };
 
-// Relies on the areas as pass 3 leaves them: `csau` in area 3, `af` in area
-// 8 under the order au8 (key "au"), `au` in area 9 under the order au9 (key
-// "upper(au)"). Each name of the list is sought in `af`; the rows of the
+// Relies on the areas as pass 3 leaves them: `csau` in kCsauArea, `af` in
+// kAfArea under the order au8 (key "au"), `au` in kAuArea under the order
+// au9 (key "upper(au)"). Each name of the list is sought in `af`; the rows of the
 // current article that carry exactly that name are linked. A name that `af`
 // does not hold is looked up by its surname and first two letters of the
 // given name in `au`, where the first row of the current article whose
-// upper-cased name begins with that key is linked. Returns with area 5
-// selected.
+// upper-cased name begins with that key is linked. Returns with the
+// caller's area selected.
 //
 // With a state the walk over the rows of a name starts at the current
 // article's first row of that name and ends after its last, instead of

@@ -5,8 +5,8 @@
 #include <optional>
 #include <span>
 
-#include "import/field_read.h"
 #include "import/open_emptied.h"
+#include "runtime/names.h"
 #include "store/sdf_import.h"
 #include "store/table_ops.h"
 

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "core/number_text.h"
-#include "import/field_read.h"
+#include "core/text.h"
 #include "import/line_table.h"
 #include "import/open_emptied.h"
+#include "runtime/names.h"
+#include "store/area_selection.h"
 #include "store/table_ops.h"
 
 namespace zolm {
@@ -44,15 +46,6 @@ constexpr std::array<OneLineField, kTagCount> kFields = {{
     {"NR ", "NREF", true},
 }};
 
-// Leading and trailing blanks removed (ALLTRIM: tabs, CR and LF also on the left).
-std::string_view all_trim(std::string_view s) {
-  std::size_t b = 0;
-  while (b < s.size() && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
-  std::size_t e = s.size();
-  while (e > b && s[e - 1] == ' ') --e;
-  return s.substr(b, e - b);
-}
-
 int tag_index(std::string_view tag) {
   for (int i = 0; i < kTagCount; ++i) {
     if (kFields[i].tag == tag) return i;
@@ -72,15 +65,17 @@ std::string article_key(long long number) {
 void build_article_table(store::WorkAreas& areas) {
   Services& services = areas.services();
 
-  open_emptied(areas, 2, "core");
+  open_emptied(areas, kCoreArea, "core");
 
-  areas.select(1);
+  areas.select(kLineTableArea);
   areas.use("data");
   LineTable line(areas);
   areas.go_top();
   long long number = 1;
 
-  store::locate(areas, "MAIN", [&] { return line.tag().find("PT") != std::string_view::npos; });
+  // Pass 1 makes `core`'s rows, so it numbers the articles itself instead of
+  // taking their keys from `core` as the later walks do.
+  find_first_article(areas, line, FirstArticle::kTagHoldsPT);
   areas.skip(1);
 
   std::array<std::string, kTagCount> text;
@@ -91,29 +86,30 @@ void build_article_table(store::WorkAreas& areas) {
     text.fill(" ");
     for (;;) {
       const std::string tag(line.tag());
-      if (tag == "PT " || areas.eof()) break;
+      if (tag == kArticleStartTag || areas.eof()) break;
       const int i = tag_index(tag);
       if (i >= 0) text[i] = line.text();
       areas.skip(1);
     }
 
-    areas.select(2);
-    store::append_blank(areas);
-    for (int i = 0; i < kTagCount; ++i) {
-      if (i == NREF) store::write_field(areas, "NR", Value::of_text(article_key(number)));
-      const OneLineField& f = kFields[i];
-      if (!f.number) {
-        // The first characters that fit the field, never part of a character.
-        fields[static_cast<std::size_t>(i)].write_text(areas, text[i]);
-      } else if (i == TC) {
-        store::write_field(areas, f.field, text_to_number(text[i]));
-      } else {
-        store::write_field(areas, f.field, text_to_number(all_trim(text[i])));
+    {
+      store::AreaSelection core(areas, kCoreArea);
+      store::append_blank(areas);
+      for (int i = 0; i < kTagCount; ++i) {
+        if (i == NREF) store::write_field(areas, "NR", Value::of_text(article_key(number)));
+        const OneLineField& f = kFields[i];
+        if (!f.number) {
+          // The first characters that fit the field, never part of a character.
+          fields[static_cast<std::size_t>(i)].write_text(areas, text[i]);
+        } else if (i == TC) {
+          store::write_field(areas, f.field, text_to_number(text[i]));
+        } else {
+          store::write_field(areas, f.field, text_to_number(trim_both(text[i])));
+        }
       }
     }
-    areas.select(1);
 
-    if (line.tag() != "PT ") break;
+    if (line.tag() != kArticleStartTag) break;
     ++number;
     areas.skip(1);
   }

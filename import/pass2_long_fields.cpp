@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "core/text.h"
-#include "import/field_read.h"
 #include "import/line_table.h"
 #include "import/open_emptied.h"
+#include "runtime/names.h"
+#include "store/area_selection.h"
 #include "store/order_commands.h"
 #include "store/table_ops.h"
 
@@ -38,30 +39,31 @@ constexpr JoinedField kJoinedFields[] = {
     {"SO ", "SO", 154}, {"AB ", "AB", 0},
 };
 
+// Where pass 2's tables stand (the line table and `core` as in every walk).
+enum Pass2Area : int { kAuArea = 3, kAfArea = 4, kEmArea = 5 };
+
 // The people tags and the work areas of their tables.
 struct PeopleTag {
   std::string_view tag;
   int area;
 };
 
-constexpr PeopleTag kPeopleTags[] = {{"AU ", 3}, {"AF ", 4}, {"EM ", 5}};
-
-constexpr int kCoreArea = 2;
+constexpr PeopleTag kPeopleTags[] = {{"AU ", kAuArea}, {"AF ", kAfArea}, {"EM ", kEmArea}};
 
 // What the pass works with: the areas, the line table, the fields it writes
 // and its working variable VNR.
 struct Pass2 {
-  explicit Pass2(store::WorkAreas& a) : areas(a), line(a) {
+  explicit Pass2(store::WorkAreas& a) : areas(a), line(a), walk(a, line) {
     for (const JoinedField& f : kJoinedFields) joined.emplace_back(f.field);
   }
 
   store::WorkAreas& areas;
   LineTable line;
+  ArticleWalk walk;                // its key is VNR, the current article's
   std::vector<NamedField> joined;  // the fields of kJoinedFields, in order
-  NamedField nr{"NR"};             // of `core` and of the people tables
+  NamedField nr{"NR"};             // of the people tables
   NamedField au{"AU"};
   NamedField aunr{"AUNR"};
-  std::string vnr;  // key of the current article
 };
 
 // Writes the joined text (its first `width` characters, never part of a
@@ -69,9 +71,8 @@ struct Pass2 {
 // table.
 void write_joined(Pass2& p, std::size_t field, const std::string& joined) {
   const std::size_t width = kJoinedFields[field].width;
-  p.areas.select(kCoreArea);
+  store::AreaSelection core(p.areas, kCoreArea);
   p.joined[field].write(p.areas, Value::of_text(width == 0 ? joined : std::string(cut_to_width(joined, width))));
-  p.areas.select(1);
 }
 
 // The tagged line and its continuation lines, each without its trailing
@@ -103,12 +104,11 @@ void join(Pass2& p, std::size_t field) {
 
 void append_person(Pass2& p, int area, std::string_view auv, std::int64_t n) {
   store::WorkAreas& areas = p.areas;
-  areas.select(area);
+  store::AreaSelection people(areas, area);
   store::append_blank(areas);
   p.au.write(areas, Value::of_text(std::string(cut_to_width(auv, 80))));
-  p.nr.write(areas, Value::of_text(p.vnr));
+  p.nr.write(areas, Value::of_text(p.walk.key()));
   p.aunr.write(areas, Value::of_whole(n));
-  areas.select(1);
 }
 
 // One row per physical line of the tag, numbered from 1 (the tagged line).
@@ -148,30 +148,20 @@ void fill_long_fields_and_people(store::WorkAreas& areas) {
   Pass2 p(areas);
   LineTable& line = p.line;
 
-  areas.select(1);
+  areas.select(kLineTableArea);
   areas.use("data");
   areas.select(kCoreArea);
   areas.use("core");
-  open_emptied(areas, 3, "au");
-  open_emptied(areas, 4, "af");
-  open_emptied(areas, 5, "em");
+  open_emptied(areas, kAuArea, "au");
+  open_emptied(areas, kAfArea, "af");
+  open_emptied(areas, kEmArea, "em");
 
-  areas.select(1);
-  store::locate(areas, "MAIN", [&] { return line.tag().find("PT") != std::string_view::npos; });
-  areas.skip(1);
-  areas.select(kCoreArea);
-  p.vnr = p.nr.text(areas);
-  areas.select(1);
-
+  p.walk.start(FirstArticle::kTagHoldsPT);
   while (!areas.eof()) {
     areas.services().keyboard.check();
     const std::string tag(line.tag());
-    if (tag == "PT ") {
-      areas.select(kCoreArea);
-      areas.skip(1);
-      p.vnr = p.nr.text(areas);
-      areas.select(1);
-      areas.skip(1);
+    if (tag == kArticleStartTag) {
+      p.walk.next_article();
     } else if (const std::optional<std::size_t> field = joined_field(tag)) {
       join(p, *field);
     } else if (const PeopleTag* t = people_tag(tag)) {
@@ -181,7 +171,7 @@ void fill_long_fields_and_people(store::WorkAreas& areas) {
     }
   }
 
-  areas.select(4);
+  areas.select(kAfArea);
   store::create_index(areas, "au", "au", store::KeyFunction::field("au"));
 }
 

@@ -8,9 +8,10 @@
 #include "core/number_text.h"
 #include "core/text.h"
 #include "import/csau.h"
-#include "import/field_read.h"
 #include "import/line_table.h"
 #include "import/open_emptied.h"
+#include "runtime/names.h"
+#include "store/area_selection.h"
 #include "store/order_commands.h"
 #include "store/table_ops.h"
 
@@ -18,16 +19,7 @@ namespace zolm {
 
 namespace {
 
-constexpr int kCoreArea = 2;
-constexpr int kCsArea = 5;
 constexpr std::int64_t kReprintNumber = 999;
-
-void remove_markers(std::string& text) {
-  for (std::size_t at = text.find(kContinuationMarker); at != std::string::npos;
-       at = text.find(kContinuationMarker, at)) {
-    text.erase(at, kContinuationMarker.size());
-  }
-}
 
 void append_trimmed(std::string& to, std::string_view text) { to += trim_right(text); }
 
@@ -50,6 +42,7 @@ struct AddressFields {
 struct Reading {
   store::WorkAreas& areas;
   LineTable line;
+  ArticleWalk walk;
   AddressFields fields;
   CsauVariables v;  // VCSAU, VNR and N: read by CSAU
   CsauState csau;
@@ -57,12 +50,11 @@ struct Reading {
 
 void append_address(Reading& r, std::string_view cs, std::int64_t csnr) {
   store::WorkAreas& areas = r.areas;
-  areas.select(kCsArea);
+  store::AreaSelection addresses(areas, kCsArea);
   store::append_blank(areas);
   r.fields.cs.write_text(areas, cs);
   r.fields.csnr.write(areas, Value::of_whole(csnr));
   r.fields.nr.write(areas, Value::of_text(r.v.vnr));
-  areas.select(1);
 }
 
 // One address, from its line on. The pieces the normaliser broke it into are
@@ -88,7 +80,7 @@ void read_address(Reading& r) {
       if (!contains(line.text(), "[") && line.tag() == kContinuationTag) {
         append_trimmed(datav, line.text());
       }
-      remove_markers(datav);
+      datav = without_markers(datav);
     }
     const std::size_t bracket = datav.find(']');
     v.vcsau = bracket == std::string::npos ? std::string() : datav.substr(0, bracket);
@@ -97,7 +89,7 @@ void read_address(Reading& r) {
     datav = std::string(trim_both(datav));
   } else if (contains(datav, kContinuationMarker)) {
     areas.skip(1);
-    if (line.tag() != "PT ") {
+    if (line.tag() != kArticleStartTag) {
       // The first further piece, whatever its tag; then every piece after
       // one that itself ends in the marker.
       std::string piece(trim_right(line.text()));
@@ -112,12 +104,12 @@ void read_address(Reading& r) {
         datav += piece;
       }
     }
-    remove_markers(datav);
+    datav = without_markers(datav);
   }
 
   append_address(r, trim_left(datav), v.n);
   const std::string tag(line.tag());
-  if (!stopped_on_next_line && tag != "RP " && tag != "PT ") areas.skip(1);
+  if (!stopped_on_next_line && tag != "RP " && tag != kArticleStartTag) areas.skip(1);
 }
 
 // One reprint address once its lines are joined: the author part up to ")"
@@ -173,7 +165,7 @@ void read_reprint(Reading& r) {
     append_trimmed(datav, line.text());
     areas.skip(1);
   }
-  remove_markers(datav);
+  datav = without_markers(datav);
 
   if (occurrences(datav, "(reprint author)") + occurrences(datav, "(corresponding author)") < 2) {
     read_reprint_entry(r, std::move(datav));
@@ -201,44 +193,36 @@ std::string element_before_last_comma(std::string_view cs) {
 }  // namespace
 
 void open_name_orders(store::WorkAreas& areas) {
-  areas.select(8);
+  areas.select(kAfArea);
   areas.use("af");
   store::create_index(areas, "au8", "au", store::KeyFunction::field("au"));
-  areas.select(9);
+  areas.select(kAuArea);
   areas.use("au");
   store::create_index(areas, "au9", "upper(au)", store::KeyFunction::upper(store::KeyFunction::field("au")));
 }
 
 void read_addresses(store::WorkAreas& areas) {
-  Reading r{areas, LineTable(areas), {}, {}, {}};
+  Reading r{areas, LineTable(areas), ArticleWalk(areas, r.line), {}, {}, {}};
   LineTable& line = r.line;
   CsauVariables& v = r.v;
 
-  areas.select(1);
+  areas.select(kLineTableArea);
   areas.use("data");
   areas.select(kCoreArea);
   areas.use("core");
   open_emptied(areas, kCsArea, "cs");
-  open_emptied(areas, 3, "csau");
+  open_emptied(areas, kCsauArea, "csau");
   open_name_orders(areas);
 
-  areas.select(1);
-  store::locate(areas, "MAIN", [&] { return line.tag() == "PT "; });
-  areas.select(kCoreArea);
-  v.vnr = r.fields.nr.text(areas);
-  areas.select(1);
-  areas.skip(1);
-
+  r.walk.start(FirstArticle::kTagIsPTBlank);
+  v.vnr = r.walk.key();
   while (!areas.eof()) {
     areas.services().keyboard.check();
     const std::string tag(line.tag());
-    if (tag == "PT ") {
-      areas.select(kCoreArea);
-      areas.skip(1);
+    if (tag == kArticleStartTag) {
+      r.walk.next_article();
       v.n = 0;
-      v.vnr = r.fields.nr.text(areas);
-      areas.select(1);
-      areas.skip(1);
+      v.vnr = r.walk.key();
     } else if (tag == "C1 ") {
       v.n = 1;
       read_address(r);

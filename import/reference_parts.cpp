@@ -67,15 +67,4 @@ CitedAuthorYear cited_author_and_year(std::string_view stored) {
   return parts;
 }
 
-std::string without_markers(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t at = 0;;) {
-    const std::size_t marker = text.find(kContinuationMarker, at);
-    out.append(text.substr(at, marker == std::string_view::npos ? std::string_view::npos : marker - at));
-    if (marker == std::string_view::npos) return out;
-    at = marker + kContinuationMarker.size();
-  }
-}
-
 }  // namespace zolm

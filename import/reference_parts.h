@@ -11,9 +11,6 @@
 
 namespace zolm {
 
-// The marker that ends a piece of a line broken by the normaliser.
-inline constexpr std::string_view kContinuationMarker = "|||";
-
 // The DOI label is ", DOI" followed by a blank, "[" or the end of the text;
 // ", DOI" followed by anything else (", DOING ...") is part of the text.
 
@@ -46,8 +43,5 @@ struct CitedAuthorYear {
   Value year;              // the value of the four characters two after that comma
 };
 CitedAuthorYear cited_author_and_year(std::string_view stored);
-
-// The text with every continuation marker removed.
-std::string without_markers(std::string_view text);
 
 }  // namespace zolm

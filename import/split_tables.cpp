@@ -1,8 +1,8 @@
 #include "import/split_tables.h"
 
 #include "core/text.h"
-#include "import/field_read.h"
 #include "import/main_lines.h"
+#include "runtime/names.h"
 #include "runtime/run_context.h"
 #include "store/table_ops.h"
 

@@ -126,6 +126,31 @@ File File::open_read_unlocked(const std::string& name, int& os_code) {
   return File(open_locked(name, O_RDONLY, 0, os_code), name);
 }
 
+File File::create_unique(const std::string& prefix, std::string& name, int& os_code) {
+  os_code = 0;
+  std::string pattern = prefix + "XXXXXX";
+  int fd;
+  do {
+    fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  } while (fd < 0 && retry_after(errno));
+  if (fd < 0) {
+    os_code = os_code_from_errno(errno);
+    return File();
+  }
+  int rc;
+  do {
+    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (rc < 0 && retry_after(errno));
+  if (rc < 0) {
+    os_code = os_code_from_errno(errno);
+    ::close(fd);
+    ::unlink(pattern.c_str());
+    return File();
+  }
+  name = pattern;
+  return File(fd, pattern);
+}
+
 IoResult File::read_at(void* buffer, std::size_t n, std::uint64_t offset) const {
   IoResult r;
   auto* p = static_cast<char*>(buffer);

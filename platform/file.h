@@ -52,6 +52,10 @@ class File {
   // Opens an existing file for reading without any lock: other processes may
   // go on reading and writing it meanwhile.
   static File open_read_unlocked(const std::string& name, int& os_code);
+  // Creates a new file named prefix followed by six characters chosen so that
+  // no file of that name existed before, and holds it exclusively; name
+  // receives the name chosen. On failure no file is left.
+  static File create_unique(const std::string& prefix, std::string& name, int& os_code);
 
   bool is_open() const { return fd_ >= 0; }
   int fd() const { return fd_; }

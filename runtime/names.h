@@ -2,6 +2,7 @@
 // current work area when it has one, else the working variable.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/value.h"
@@ -19,5 +20,43 @@ struct RunContext;
 Value name_value(store::WorkAreas& areas, const Variables& variables, std::string_view name);
 // The same with the run's work areas and working variables.
 Value name_value(RunContext& ctx, std::string_view name);
+
+// The named field of the current area's current record (blank on the phantom
+// record), with no working variable to fall back on: the import's names are
+// its tables' fields. Without such a field the name is an unknown variable:
+// BASE/1003 "Variable does not exist" with Quit and Retry; Retry looks again.
+Value read_named_field(store::WorkAreas& areas, std::string_view name);
+
+// A field that a routine names in a loop: looked up by name once, then found
+// by its number as long as the current area's table still holds a field of
+// that name at that place (another table, or one opened anew with another
+// layout, is looked up again). Reads given no working variables behave as
+// read_named_field, reads given them (or the run) as name_value; writes as
+// store::write_field; errors included.
+class NamedField {
+ public:
+  explicit NamedField(std::string_view name);
+
+  Value read(store::WorkAreas& areas);
+  Value read(store::WorkAreas& areas, const Variables& variables);
+  Value read(RunContext& ctx);
+  // The text of read(); for a character field its bytes as stored, without a
+  // copy. Valid until the next operation on the table or on this field.
+  std::string_view text(store::WorkAreas& areas);
+  std::string_view text(store::WorkAreas& areas, const Variables& variables);
+  std::string_view text(RunContext& ctx);
+  void write(store::WorkAreas& areas, const Value& value);
+  // Writes a text; into a character field cut to the field's width with
+  // cut_to_width, so that the cut never splits a UTF-8 character.
+  void write_text(store::WorkAreas& areas, std::string_view text);
+
+ private:
+  // The field's number in the current area's table, 0 when it has none.
+  int number(store::WorkAreas& areas);
+
+  std::string name_;  // upper case, as tables keep their field names
+  int number_ = 0;
+  Value read_;  // what text() read of a field that is not a character field
+};
 
 }  // namespace zolm

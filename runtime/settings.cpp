@@ -1,20 +1,15 @@
 #include "runtime/settings.h"
 
+#include "core/text.h"
 #include "runtime/channels.h"
 #include "runtime/run_context.h"
 
 namespace zolm {
 
-namespace {
-
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
-
 std::optional<bool> switch_value(std::string_view text) {
-  if (text.size() >= 2 && lower(text[0]) == 'o' && lower(text[1]) == 'n') return true;
-  if (text.size() >= 3 && lower(text[0]) == 'o' && lower(text[1]) == 'f' &&
-      lower(text[2]) == 'f') {
+  if (text.size() >= 2 && lower_byte(text[0]) == 'o' && lower_byte(text[1]) == 'n') return true;
+  if (text.size() >= 3 && lower_byte(text[0]) == 'o' && lower_byte(text[1]) == 'f' &&
+      lower_byte(text[2]) == 'f') {
     return false;
   }
   return std::nullopt;

@@ -1,12 +1,12 @@
 #include "runtime/variables.h"
 
+#include "core/text.h"
+
 namespace zolm {
 
 std::string Variables::key(std::string_view name) {
   std::string k(name);
-  for (char& c : k) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  make_upper(k);
   return k;
 }
 

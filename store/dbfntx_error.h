@@ -23,6 +23,19 @@ inline constexpr DbfntxKind kCorruption{32, "Corruption detected"};
 inline constexpr DbfntxKind kDataType{33, "Data type error"};
 inline constexpr DbfntxKind kDataWidth{34, "Data width error"};
 
+// The subcodes, named by what failed: the open or create of each kind of
+// file, then the failures any of them can meet.
+inline constexpr int kTableOpenSubcode = 1001;
+inline constexpr int kMemoOpenSubcode = 1002;
+inline constexpr int kTableCreateSubcode = 1004;
+inline constexpr int kMemoCreateSubcode = 1005;
+inline constexpr int kOrderCreateSubcode = 1006;
+inline constexpr int kReadSubcode = 1010;
+inline constexpr int kWriteSubcode = 1011;
+inline constexpr int kCorruptionSubcode = 1012;
+inline constexpr int kDataTypeSubcode = 1020;
+inline constexpr int kDataWidthSubcode = 1021;
+
 // Which choices besides Quit the error allows.
 enum class Allow { QuitOnly, Retry, Default, RetryDefault };
 

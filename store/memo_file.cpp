@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unistd.h>
 
 #include "store/dbfntx_error.h"
+#include "store/little_endian.h"
 #include "store/open_asking.h"
 
 namespace zolm::store {
@@ -17,20 +17,18 @@ constexpr std::size_t kFirstReadPiece = 4096;   // most texts end within it
 
 std::string fresh_header(std::uint32_t next_free) {
   std::string h(kMemoBlock, '\0');
-  for (int i = 0; i < 4; ++i) h[i] = static_cast<char>((next_free >> (8 * i)) & 0xFF);
+  put_le32(reinterpret_cast<unsigned char*>(h.data()), next_free);
   h[5] = 0x02;  // block size 512, little-endian
   std::memcpy(&h[8], "Tavrosk", 7);
   return h;
 }
 
 std::uint32_t next_free_of(const std::string& header) {
-  std::uint32_t n = 0;
-  for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<unsigned char>(header[i]);
-  return n;
+  return get_le32(reinterpret_cast<const unsigned char*>(header.data()));
 }
 
 void set_next_free(std::string& header, std::uint64_t n) {
-  for (int i = 0; i < 4; ++i) header[i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+  put_le32(reinterpret_cast<unsigned char*>(header.data()), n);
 }
 
 std::uint64_t blocks_for(std::uint64_t size) { return (size + kMemoBlock - 1) / kMemoBlock; }
@@ -97,7 +95,7 @@ MemoFile::MemoFile(Services& services, std::string name, platform::File file, st
 MemoFile::~MemoFile() { close(true); }
 
 std::unique_ptr<MemoFile> MemoFile::create(Services& services, const std::string& name) {
-  ErrorRecord error = dbfntx_error(kCreateError, 1005, Allow::Retry, name);
+  ErrorRecord error = dbfntx_error(kCreateError, kMemoCreateSubcode, Allow::Retry, name);
   for (;;) {
     int os_code = 0;
     platform::File file = platform::File::create_exclusive(name, os_code);
@@ -125,7 +123,7 @@ std::unique_ptr<MemoFile> MemoFile::create(Services& services, const std::string
 }
 
 std::unique_ptr<MemoFile> MemoFile::open(Services& services, const std::string& name) {
-  ErrorRecord error = dbfntx_error(kOpenError, 1002, Allow::RetryDefault, name);
+  ErrorRecord error = dbfntx_error(kOpenError, kMemoOpenSubcode, Allow::RetryDefault, name);
   platform::File file = open_asking(services, error, [&](int& os_code) {
     return platform::File::open_exclusive(name, os_code);
   });
@@ -141,7 +139,7 @@ std::optional<std::uint64_t> MemoFile::store(std::string_view text, int field_wi
     std::string header(kMemoBlock, '\0');
     platform::IoResult r = file_.read_at(header.data(), header.size(), 0);
     if (r.bytes < header.size()) {
-      raise_error(services_, dbfntx_error(kReadError, 1010, Allow::Default, name_, r.os_code));
+      raise_error(services_, dbfntx_error(kReadError, kReadSubcode, Allow::Default, name_, r.os_code));
       return std::nullopt;
     }
     header_ = std::move(header);
@@ -151,12 +149,12 @@ std::optional<std::uint64_t> MemoFile::store(std::string_view text, int field_wi
   // past the end of the file it would leave a hole of any size (a damaged
   // header: texts only ever end in the block before the next free one).
   if (block < 1 || block * kMemoBlock > good_end_ + kMemoBlock) {
-    raise_error(services_, dbfntx_error(kCorruption, 1012, Allow::Default, name_));
+    raise_error(services_, dbfntx_error(kCorruption, kCorruptionSubcode, Allow::Default, name_));
     return std::nullopt;
   }
   char probe[24];
   if (!format_memo_ref(block, probe, std::min(field_width, 20))) {
-    raise_error(services_, dbfntx_error(kDataWidth, 1021, Allow::Default, name_));
+    raise_error(services_, dbfntx_error(kDataWidth, kDataWidthSubcode, Allow::Default, name_));
     return std::nullopt;
   }
 
@@ -169,7 +167,7 @@ std::optional<std::uint64_t> MemoFile::store(std::string_view text, int field_wi
   platform::IoResult w = file_.write_at(bytes.data(), bytes.size(), block * kMemoBlock);
   if (w.bytes < bytes.size()) {
     damaged_ = true;
-    raise_error(services_, dbfntx_error(kWriteError, 1011, Allow::Default, name_,
+    raise_error(services_, dbfntx_error(kWriteError, kWriteSubcode, Allow::Default, name_,
                                         w.os_code != 0 ? w.os_code : 112));
     return std::nullopt;
   }
@@ -189,7 +187,7 @@ std::uint64_t MemoFile::scan_text(std::uint64_t block, Sink&& sink) {
   for (;;) {
     platform::IoResult r = file_.read_at(piece.data(), piece.size(), offset);
     if (r.os_code != 0) {
-      raise_error(services_, dbfntx_error(kReadError, 1010, Allow::QuitOnly, name_, r.os_code));
+      raise_error(services_, dbfntx_error(kReadError, kReadSubcode, Allow::QuitOnly, name_, r.os_code));
       return length;
     }
     const char* end = static_cast<const char*>(std::memchr(piece.data(), kEndByte, r.bytes));
@@ -210,18 +208,10 @@ std::string MemoFile::read(std::uint64_t block) {
 
 bool MemoFile::begin_rebuild() {
   abandon_rebuild();
-  std::string pattern = name_ + ".XXXXXX";
-  int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return false;
-  ::close(fd);
   auto rebuild = std::make_unique<Rebuild>();
-  rebuild->temp_name = pattern;
   int os_code = 0;
-  rebuild->temp = platform::File::create_exclusive(pattern, os_code);
-  if (!rebuild->temp.is_open()) {
-    platform::erase_file(pattern);
-    return false;
-  }
+  rebuild->temp = platform::File::create_unique(name_ + ".", rebuild->temp_name, os_code);
+  if (!rebuild->temp.is_open()) return false;
   rebuild->buffer = fresh_header(1);
   rebuild_ = std::move(rebuild);
   return true;
@@ -234,7 +224,7 @@ std::uint64_t MemoFile::rebuild_copy(std::uint64_t block) {
     if (rb.buffer.size() + n > kCopyChunk && !rb.buffer.empty()) {
       platform::IoResult w = rb.temp.write_at(rb.buffer.data(), rb.buffer.size(), rb.buffer_start);
       if (w.bytes < rb.buffer.size()) {
-        raise_error(services_, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name_,
+        raise_error(services_, dbfntx_error(kWriteError, kWriteSubcode, Allow::QuitOnly, name_,
                                             w.os_code != 0 ? w.os_code : 112));
       }
       rb.buffer_start += rb.buffer.size();
@@ -275,7 +265,7 @@ void MemoFile::finish_rebuild() {
   auto write_memo = [&](const char* data, std::size_t n, std::uint64_t offset) {
     platform::IoResult w = file_.write_at(data, n, offset);
     if (w.bytes < n) {
-      raise_error(services_, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name_,
+      raise_error(services_, dbfntx_error(kWriteError, kWriteSubcode, Allow::QuitOnly, name_,
                                           w.os_code != 0 ? w.os_code : 112));
     }
   };
@@ -288,7 +278,7 @@ void MemoFile::finish_rebuild() {
     auto write_temp = [&](const char* data, std::size_t n, std::uint64_t offset) {
       platform::IoResult w = rb.temp.write_at(data, n, offset);
       if (w.bytes < n) {
-        raise_error(services_, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name_,
+        raise_error(services_, dbfntx_error(kWriteError, kWriteSubcode, Allow::QuitOnly, name_,
                                             w.os_code != 0 ? w.os_code : 112));
       }
     };
@@ -299,7 +289,7 @@ void MemoFile::finish_rebuild() {
       std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kCopyChunk, size - offset));
       platform::IoResult r = rb.temp.read_at(piece.data(), want, offset);
       if (r.bytes < want) {
-        raise_error(services_, dbfntx_error(kReadError, 1010, Allow::QuitOnly, rb.temp_name, r.os_code));
+        raise_error(services_, dbfntx_error(kReadError, kReadSubcode, Allow::QuitOnly, rb.temp_name, r.os_code));
         if (r.bytes == 0) break;
       }
       write_memo(piece.data(), r.bytes, offset);
@@ -307,7 +297,7 @@ void MemoFile::finish_rebuild() {
     }
   }
   int os_code = file_.truncate(size);
-  if (os_code != 0) raise_error(services_, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name_, os_code));
+  if (os_code != 0) raise_error(services_, dbfntx_error(kWriteError, kWriteSubcode, Allow::QuitOnly, name_, os_code));
   damaged_ = false;
   abandon_rebuild();
 }
@@ -328,7 +318,7 @@ void MemoFile::close(bool quiet) {
       // The header block may be torn: the next close writes it again.
       damaged_ = true;
       if (!quiet) {
-        raise_error(services_, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name_,
+        raise_error(services_, dbfntx_error(kWriteError, kWriteSubcode, Allow::QuitOnly, name_,
                                             w.os_code != 0 ? w.os_code : 112));
         return;
       }

@@ -1,6 +1,6 @@
 #include "store/order_commands.h"
 
-#include "store/order_index.h"
+#include "store/file_order.h"
 
 namespace zolm::store {
 
@@ -12,8 +12,8 @@ void create_index(WorkAreas& areas, const std::string& index_name, const std::st
   WorkArea& area = areas.current();
   // The build reads the records from the file: a pending change goes first.
   area.commit();
-  std::unique_ptr<KeyOrder> order =
-      KeyOrder::create(areas.services(), *table, with_extension(index_name, ".ntx"), expression, std::move(key));
+  std::unique_ptr<FileOrder> order =
+      FileOrder::create(areas.services(), *table, with_extension(index_name, ".ntx"), expression, std::move(key));
   if (!order) return;
   area.install_order(std::move(order));
 }

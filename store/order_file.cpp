@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "store/dbfntx_error.h"
+#include "store/little_endian.h"
 
 namespace zolm::store {
 
@@ -19,25 +20,6 @@ constexpr std::size_t kCacheBytes = 64 * 1024 * 1024;
 constexpr std::size_t kMinCachePages = 2048;
 // No tree of 1024-byte pages is deeper (at least two keys a page).
 constexpr std::size_t kMaxDepth = 64;
-
-void put16(unsigned char* p, std::size_t at, unsigned v) {
-  p[at] = static_cast<unsigned char>(v & 0xFF);
-  p[at + 1] = static_cast<unsigned char>((v >> 8) & 0xFF);
-}
-
-void put32(unsigned char* p, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[at + i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
-}
-
-unsigned get16(const unsigned char* p, std::size_t at) {
-  return static_cast<unsigned>(p[at]) | (static_cast<unsigned>(p[at + 1]) << 8);
-}
-
-std::uint32_t get32(const unsigned char* p, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | p[at + i];
-  return v;
-}
 
 int compare_bytes(std::string_view a, std::string_view b, std::size_t n) {
   return n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
@@ -123,7 +105,7 @@ std::unique_ptr<OrderFile> OrderFile::create(Services& services, const std::stri
                                              OrderShape shape) {
   shape.width = std::clamp(shape.width, 1, 256);
   if (shape.type != 'N') shape.decimals = 0;
-  ErrorRecord error = dbfntx_error(kCreateError, 1006, Allow::RetryDefault, file_name);
+  ErrorRecord error = dbfntx_error(kCreateError, kOrderCreateSubcode, Allow::RetryDefault, file_name);
   for (;;) {
     int os_code = 0;
     platform::File file = platform::File::create_exclusive(file_name, os_code);
@@ -164,17 +146,17 @@ void OrderFile::encode(const Page& page, unsigned char* out) const {
   const std::size_t item_size = width + 8;
   const std::size_t base = 2 * static_cast<std::size_t>(m) + 4;
   const int n = page.count();
-  put16(out, 0, static_cast<unsigned>(n));
+  put_le16(out, static_cast<unsigned>(n));
   for (int i = 0; i <= m; ++i) {
-    put16(out, 2 + 2 * static_cast<std::size_t>(i),
+    put_le16(out + 2 + 2 * static_cast<std::size_t>(i),
           static_cast<unsigned>(base + page.slots[static_cast<std::size_t>(i)] * item_size));
   }
   for (int i = 0; i <= n; ++i) {
     const Item& item = page.items[static_cast<std::size_t>(i)];
     unsigned char* slot = out + base + page.slots[static_cast<std::size_t>(i)] * item_size;
-    put32(slot, 0, item.child);
+    put_le32(slot, item.child);
     if (i == n) break;  // the last-child entry carries only its child pointer
-    put32(slot, 4, item.record);
+    put_le32(slot + 4, item.record);
     std::memcpy(slot + 8, item.key.data(), std::min(item.key.size(), width));
   }
 }
@@ -186,10 +168,10 @@ OrderFile::Page OrderFile::decode(std::uint32_t offset, const unsigned char* in)
   const std::size_t base = 2 * static_cast<std::size_t>(m) + 4;
   Page p = new_page();
   p.offset = offset;
-  const int n = std::min(static_cast<int>(get16(in, 0)), m);
+  const int n = std::min(static_cast<int>(get_le16(in)), m);
   bool slots_ok = true;
   for (int i = 0; i <= m; ++i) {
-    const std::size_t at = get16(in, 2 + 2 * static_cast<std::size_t>(i));
+    const std::size_t at = get_le16(in + 2 + 2 * static_cast<std::size_t>(i));
     if (at < base || (at - base) % item_size != 0 || (at - base) / item_size > static_cast<std::size_t>(m)) {
       slots_ok = false;
       break;
@@ -201,9 +183,9 @@ OrderFile::Page OrderFile::decode(std::uint32_t offset, const unsigned char* in)
   for (int i = 0; i <= n; ++i) {
     Item& item = p.items[static_cast<std::size_t>(i)];
     const unsigned char* slot = in + base + p.slots[static_cast<std::size_t>(i)] * item_size;
-    item.child = get32(slot, 0);
+    item.child = get_le32(slot);
     if (i == n) break;
-    item.record = get32(slot, 4);
+    item.record = get_le32(slot + 4);
     item.key.assign(reinterpret_cast<const char*>(slot + 8), width);
   }
   return p;
@@ -222,7 +204,7 @@ bool OrderFile::sound(const Page& p) const {
 }
 
 void OrderFile::raise_corruption() {
-  raise_error(services_, dbfntx_error(kCorruption, 1012, Allow::QuitOnly, name_));
+  raise_error(services_, dbfntx_error(kCorruption, kCorruptionSubcode, Allow::QuitOnly, name_));
 }
 
 // A page that cannot be read, or that is no page of this order, raises its
@@ -245,7 +227,7 @@ OrderFile::Page& OrderFile::page(std::uint32_t offset) {
   const platform::IoResult r = file_.read_at(buffer, kOrderPageSize, offset);
   if (r.bytes < kOrderPageSize) {
     // Pages are only ever read back from a file this order wrote.
-    raise_error(services_, dbfntx_error(kReadError, 1010, Allow::QuitOnly, name_, r.os_code));
+    raise_error(services_, dbfntx_error(kReadError, kReadSubcode, Allow::QuitOnly, name_, r.os_code));
     std::memset(buffer + r.bytes, 0, kOrderPageSize - r.bytes);
   }
   Page read = decode(offset, buffer);
@@ -272,7 +254,7 @@ std::uint32_t OrderFile::allocate(Page p) {
 }
 
 void OrderFile::raise_write_error(int os_code) {
-  raise_error(services_, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name_, os_code == 0 ? 112 : os_code));
+  raise_error(services_, dbfntx_error(kWriteError, kWriteSubcode, Allow::QuitOnly, name_, os_code == 0 ? 112 : os_code));
 }
 
 void OrderFile::write_pages(const unsigned char* bytes, std::size_t pages, std::uint32_t offset) {
@@ -283,15 +265,15 @@ void OrderFile::write_pages(const unsigned char* bytes, std::size_t pages, std::
 void OrderFile::write_header() {
   unsigned char h[kOrderPageSize] = {};
   const int m = max_keys_;
-  put16(h, 0, 6);  // no condition, not partial, nothing further
-  put16(h, 2, version_);
-  put32(h, 4, root_);
-  put32(h, 8, 0);  // no free page
-  put16(h, 12, static_cast<unsigned>(shape_.width + 8));
-  put16(h, 14, static_cast<unsigned>(shape_.width));
-  put16(h, 16, static_cast<unsigned>(shape_.decimals));
-  put16(h, 18, static_cast<unsigned>(m));
-  put16(h, 20, static_cast<unsigned>(m / 2));
+  put_le16(h, 6);  // no condition, not partial, nothing further
+  put_le16(h + 2, version_);
+  put_le32(h + 4, root_);
+  put_le32(h + 8, 0);  // no free page
+  put_le16(h + 12, static_cast<unsigned>(shape_.width + 8));
+  put_le16(h + 14, static_cast<unsigned>(shape_.width));
+  put_le16(h + 16, static_cast<unsigned>(shape_.decimals));
+  put_le16(h + 18, static_cast<unsigned>(m));
+  put_le16(h + 20, static_cast<unsigned>(m / 2));
   std::memcpy(h + 22, shape_.expression.data(), std::min<std::size_t>(shape_.expression.size(), 256));
   // 278: unique 0, 280: descending 0, 282: no condition, 538: no order name.
   write_pages(h, 1, 0);

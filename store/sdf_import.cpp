@@ -14,11 +14,14 @@ namespace {
 // Reads the text file front to back through one large buffer.
 constexpr std::size_t kChunk = 1 << 20;
 
+// SDF/1001: the text file to import cannot be opened.
+constexpr int kSdfOpenSubcode = 1001;
+
 platform::File open_text(Services& services, const std::string& name) {
   ErrorRecord error;
   error.subsystem = "SDF";
   error.generic_code = 21;
-  error.subcode = 1001;
+  error.subcode = kSdfOpenSubcode;
   error.description = "Open error";
   error.file_name = name;
   error.can_retry = true;

@@ -4,14 +4,16 @@
 #include <array>
 #include <cstring>
 #include <limits>
-#include <list>
-#include <unordered_map>
 
 #include "core/number_text.h"
+#include "core/text.h"
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "store/block_cache.h"
 #include "store/dbfntx_error.h"
 #include "store/file_names.h"
+#include "store/gathered_writes.h"
+#include "store/little_endian.h"
 #include "store/memo_file.h"
 #include "store/open_asking.h"
 
@@ -26,29 +28,12 @@ constexpr std::size_t kDescriptorSize = 32;
 // committed records gather up to this many bytes before one write.
 constexpr std::size_t kBufferBytes = 1024 * 1024;
 constexpr std::uint32_t kScanStep = 8;
-// Records read out of order are read and kept in blocks of this size, up to
-// the cache's size per table.
-constexpr std::size_t kBlockBytes = 4 * 1024;
-constexpr std::size_t kBlockCacheBytes = 64 * 1024 * 1024;
 constexpr std::uint32_t kMaxCount = std::numeric_limits<std::uint32_t>::max() - 1;
 constexpr std::uint64_t kUnknownSize = std::numeric_limits<std::uint64_t>::max();
 
-std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-void put_le16(unsigned char* p, std::uint32_t v) {
-  p[0] = static_cast<unsigned char>(v & 0xFF);
-  p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
-}
-
-void put_le32(unsigned char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
-}
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string upper_name(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = upper(c);
+  make_upper(out);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }
@@ -99,22 +84,12 @@ struct TableFile::Impl {
   std::uint32_t ahead = 0;       // records a forward read fetches; 0: the buffer's worth
   std::uint32_t last_read = 0;
 
-  // Records read out of order (an order's sequence, a go to back), kept in
-  // aligned blocks of block_records() records for the next visit, the least
-  // recently used dropped beyond kBlockCacheBytes; kept equal to every later
+  // Records read out of order, kept in blocks; kept equal to every later
   // commit of them.
-  struct Block {
-    std::string bytes;
-    std::uint32_t count = 0;  // records read into it
-    std::list<std::uint32_t>::iterator lru;
-  };
-  std::unordered_map<std::uint32_t, Block> blocks;  // by block number
-  std::list<std::uint32_t> blocks_lru;              // most recently used first
+  BlockCache blocks;
 
-  // Committed records not yet written: [out_first, out_first + out_count).
-  std::string out;
-  std::uint32_t out_first = 0;
-  std::uint32_t out_count = 0;
+  // Committed records not yet written.
+  GatheredWrites out;
 
   std::uint64_t offset_of(std::uint32_t n) const {
     return header_length + static_cast<std::uint64_t>(n - 1) * record_length;
@@ -135,6 +110,8 @@ struct TableFile::Impl {
     record_length = static_cast<std::uint16_t>(rl);
     blank.assign(record_length, ' ');
     buffer = blank;
+    blocks.set_record_length(record_length);
+    out.set_shape(record_length, buffer_records());
   }
 
   // --- record bytes --------------------------------------------------------
@@ -154,81 +131,36 @@ struct TableFile::Impl {
   // dropped: the file keeps no hole, and its header will count only the
   // records in front of the gap.
   void flush(bool quiet = false) {
-    if (out_count == 0) return;
-    const std::uint32_t first = out_first;
-    const std::size_t n = static_cast<std::size_t>(out_count) * record_length;
-    out_count = 0;
+    if (out.empty()) return;
+    const std::uint32_t first = out.first();
+    const std::size_t n = static_cast<std::size_t>(out.count()) * record_length;
+    out.clear();
     if (first > on_disk + 1) return;
     platform::IoResult w = write_at(out.data(), n, offset_of(first));
     on_disk = std::max<std::uint32_t>(on_disk, first - 1 + static_cast<std::uint32_t>(w.bytes / record_length));
     if (w.bytes < n && !quiet) {
-      raise_error(services, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name, short_write_code(w)));
+      raise_error(services, dbfntx_error(kWriteError, kWriteSubcode, Allow::QuitOnly, name, short_write_code(w)));
     }
-  }
-
-  std::uint32_t block_records() const {
-    return static_cast<std::uint32_t>(std::max<std::size_t>(1, kBlockBytes / record_length));
-  }
-  std::uint32_t block_of(std::uint32_t n) const { return (n - 1) / block_records(); }
-  // Blocks pay while the table is not much larger than the cache: a larger
-  // one visited out of order (an order through a large table) would only
-  // push its blocks out again before their next visit.
-  bool blocks_pay() const {
-    return static_cast<std::uint64_t>(count) * record_length <= 2 * kBlockCacheBytes;
-  }
-
-  // The cached block that holds record n, made the most recently used;
-  // nullptr when it is not cached or holds fewer records.
-  const char* cached_in_block(std::uint32_t n) {
-    auto it = blocks.find(block_of(n));
-    if (it == blocks.end()) return nullptr;
-    const std::uint32_t i = (n - 1) % block_records();
-    if (i >= it->second.count) return nullptr;
-    blocks_lru.splice(blocks_lru.begin(), blocks_lru, it->second.lru);
-    return it->second.bytes.data() + static_cast<std::size_t>(i) * record_length;
   }
 
   // Reads the block that holds record n into the block cache; false after a
   // read error (raised).
   bool read_block(std::uint32_t n) {
     const std::size_t rl = record_length;
-    const std::uint32_t number = block_of(n);
-    if (auto held = blocks.find(number); held != blocks.end()) {  // fewer records than n
-      blocks_lru.erase(held->second.lru);
-      blocks.erase(held);
-    }
-    const std::uint32_t first = number * block_records() + 1;
-    const std::uint32_t want = std::min(block_records(), count - first + 1);
-    if (out_count && out_first < first + want && first < out_first + out_count) flush();
-    Block block = spare_block();
-    block.bytes.resize(static_cast<std::size_t>(want) * rl);
-    platform::IoResult r = file.read_at(block.bytes.data(), block.bytes.size(), offset_of(first));
-    block.count = static_cast<std::uint32_t>(r.bytes / rl);
-    if (block.count <= n - first) {
-      raise_error(services, dbfntx_error(kReadError, 1010, Allow::QuitOnly, name, r.os_code));
+    const std::uint32_t number = blocks.block_of(n);
+    const std::uint32_t first = blocks.first_of_block(number);
+    const std::uint32_t want = std::min(blocks.records_per_block(), count - first + 1);
+    if (out.overlaps(first, first + want)) flush();
+    std::string bytes = blocks.buffer_for(number);
+    bytes.resize(static_cast<std::size_t>(want) * rl);
+    platform::IoResult r = file.read_at(bytes.data(), bytes.size(), offset_of(first));
+    const std::uint32_t got = static_cast<std::uint32_t>(r.bytes / rl);
+    if (got <= n - first) {
+      raise_error(services, dbfntx_error(kReadError, kReadSubcode, Allow::QuitOnly, name, r.os_code));
       return false;
     }
-    keep_block(number, std::move(block));
+    blocks.keep(number, std::move(bytes), got);
     return true;
-  }
-
-  // A block to fill: the buffer of the least recently used one when the
-  // cache is full (that block is dropped), else a new one.
-  Block spare_block() {
-    Block block;
-    if (blocks.size() * kBlockBytes >= kBlockCacheBytes && !blocks_lru.empty()) {
-      auto oldest = blocks.find(blocks_lru.back());
-      block.bytes = std::move(oldest->second.bytes);  // its buffer is used again
-      blocks.erase(oldest);
-      blocks_lru.pop_back();
-    }
-    return block;
-  }
-
-  void keep_block(std::uint32_t number, Block block) {
-    blocks_lru.push_front(number);
-    block.lru = blocks_lru.begin();
-    blocks[number] = std::move(block);
   }
 
   // While the table is also visited out of order (it has blocks cached), the
@@ -238,36 +170,8 @@ struct TableFile::Impl {
   // lead a run of its own) finds each run again after the others instead of
   // fetching it anew.
   void keep_read_ahead_as_blocks() {
-    if (blocks.empty() || !blocks_pay() || cache_count == 0) return;
-    const std::size_t rl = record_length;
-    const std::uint32_t per = block_records();
-    const std::uint32_t end = cache_first + cache_count;  // one past the last record fetched
-    for (std::uint32_t number = (cache_first - 1 + per - 1) / per;; ++number) {
-      const std::uint32_t first = number * per + 1;
-      if (first > count) break;
-      const std::uint32_t records = std::min(per, count - first + 1);
-      if (first + records > end) break;
-      if (blocks.count(number)) continue;
-      Block block = spare_block();
-      block.bytes.assign(&cache[static_cast<std::size_t>(first - cache_first) * rl], static_cast<std::size_t>(records) * rl);
-      block.count = records;
-      keep_block(number, std::move(block));
-    }
-  }
-
-  void drop_blocks() {
-    blocks.clear();
-    blocks_lru.clear();
-  }
-
-  // Room in out for k gathered records. It grows as records come (to the
-  // buffer's worth at most), so that a table opened for a few appends does
-  // not fill a whole buffer.
-  void out_room(std::uint32_t k) {
-    const std::size_t need = static_cast<std::size_t>(k) * record_length;
-    if (out.size() >= need) return;
-    const std::size_t most = static_cast<std::size_t>(buffer_records()) * record_length;
-    out.resize(std::min(most, std::max(need, 2 * out.size())));
+    if (blocks.empty() || !blocks.pays(count) || cache_count == 0) return;
+    blocks.keep_run(cache_first, cache.data(), cache_count, count);
   }
 
   // Record n as the file holds it, from the read-ahead or a block, without
@@ -276,11 +180,7 @@ struct TableFile::Impl {
     if (cache_count && n >= cache_first && n - cache_first < cache_count) {
       return &cache[static_cast<std::size_t>(n - cache_first) * record_length];
     }
-    if (blocks.empty()) return nullptr;
-    auto it = blocks.find(block_of(n));
-    const std::uint32_t i = (n - 1) % block_records();
-    if (it == blocks.end() || i >= it->second.count) return nullptr;
-    return it->second.bytes.data() + static_cast<std::size_t>(i) * record_length;
+    return blocks.peek(n);
   }
 
   // Whether records [first, end) are all held without reading.
@@ -297,20 +197,9 @@ struct TableFile::Impl {
     if (cache_count && n >= cache_first && n - cache_first < cache_count) {
       std::memcpy(&cache[(n - cache_first) * rl], bytes, rl);
     }
-    if (!blocks.empty()) {
-      auto it = blocks.find(block_of(n));
-      if (it != blocks.end()) {
-        const std::uint32_t i = (n - 1) % block_records();
-        if (i < it->second.count) {
-          std::memcpy(&it->second.bytes[static_cast<std::size_t>(i) * rl], bytes, rl);
-        } else {
-          blocks_lru.erase(it->second.lru);  // a record it did not hold yet
-          blocks.erase(it);
-        }
-      }
-    }
-    if (out_count && n >= out_first && n - out_first < out_count) {
-      std::memcpy(&out[(n - out_first) * rl], bytes, rl);
+    blocks.update(n, bytes);
+    if (out.holds(n)) {
+      std::memcpy(out.record(n), bytes, rl);
       return;
     }
     // A record a little ahead of the gathered ones (no more than a block's
@@ -318,43 +207,36 @@ struct TableFile::Impl {
     // from the read-ahead or the blocks (the bytes the file holds anyway), so
     // a scan or a walk that changes every few records still writes in large
     // pieces, without writing much that did not change.
-    const std::uint32_t gap_end = out_first + out_count;
-    if (out_count && n > gap_end && n - gap_end <= std::max(kScanStep, block_records()) &&
-        n - out_first < buffer_records() && holds_records(gap_end, n)) {
-      for (std::uint32_t gap = out_first + out_count; gap < n; ++gap) {
-        out_room(out_count + 1);
-        std::memcpy(&out[out_count * rl], held_record(gap), rl);
-        ++out_count;
-      }
+    const std::uint32_t gap_end = out.end();
+    if (!out.empty() && n > gap_end && n - gap_end <= std::max(kScanStep, blocks.records_per_block()) &&
+        n - out.first() < out.capacity() && holds_records(gap_end, n)) {
+      for (std::uint32_t gap = gap_end; gap < n; ++gap) out.append(held_record(gap));
     }
-    if (!(out_count && n == out_first + out_count && out_count < buffer_records())) {
+    if (!out.takes_next(n)) {
       flush(quiet);
-      out_first = n;
-      out_count = 0;
+      out.start_at(n);
     }
-    out_room(out_count + 1);
-    std::memcpy(&out[out_count * rl], bytes, rl);
-    ++out_count;
+    out.append(bytes);
   }
 
   // Copies record n (1..count) into dst. Sequential reads fetch ahead.
   void fetch_record(std::uint32_t n, char* dst, bool sequential) {
     const std::size_t rl = record_length;
-    if (out_count && n >= out_first && n - out_first < out_count) {
-      std::memcpy(dst, &out[(n - out_first) * rl], rl);
+    if (out.holds(n)) {
+      std::memcpy(dst, out.record(n), rl);
       last_read = n;
       return;
     }
     if (!(cache_count && n >= cache_first && n - cache_first < cache_count)) {
       const bool forward = sequential || (n > last_read && n - last_read <= kScanStep);
-      if (blocks_pay() && (!blocks.empty() || !forward)) {
-        const char* held = cached_in_block(n);
+      if (blocks.pays(count) && (!blocks.empty() || !forward)) {
+        const char* held = blocks.find(n);
         if (held == nullptr && !forward) {
           if (!read_block(n)) {
             std::memcpy(dst, blank.data(), rl);
             return;
           }
-          held = cached_in_block(n);
+          held = blocks.find(n);
         }
         if (held != nullptr) {
           std::memcpy(dst, held, rl);
@@ -378,13 +260,13 @@ struct TableFile::Impl {
         }
         want = std::min(ahead, count - n + 1);
       }
-      if (out_count && out_first < n + want && n < out_first + out_count) flush();
+      if (out.overlaps(n, n + want)) flush();
       if (cache.size() < static_cast<std::size_t>(want) * rl) cache.resize(static_cast<std::size_t>(want) * rl);
       cache_count = 0;
       platform::IoResult r = file.read_at(cache.data(), static_cast<std::size_t>(want) * rl, offset_of(n));
       std::uint32_t got = static_cast<std::uint32_t>(r.bytes / rl);
       if (got == 0) {
-        raise_error(services, dbfntx_error(kReadError, 1010, Allow::QuitOnly, name, r.os_code));
+        raise_error(services, dbfntx_error(kReadError, kReadSubcode, Allow::QuitOnly, name, r.os_code));
         std::memcpy(dst, blank.data(), rl);
         return;
       }
@@ -475,7 +357,7 @@ struct TableFile::Impl {
       header_rewrite = false;
     }
     if (os_code != 0 && !quiet) {
-      raise_error(services, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name, os_code));
+      raise_error(services, dbfntx_error(kWriteError, kWriteSubcode, Allow::QuitOnly, name, os_code));
     }
   }
 
@@ -492,7 +374,7 @@ struct TableFile::Impl {
   MemoRef memo_ref(const Field& f, const char* record) {
     MemoRef ref = parse_memo_ref(std::string_view(record + f.offset, static_cast<std::size_t>(f.width)));
     if (ref.kind == MemoRef::Kind::Malformed) {
-      raise_error(services, dbfntx_error(kCorruption, 1012, Allow::Default, name));
+      raise_error(services, dbfntx_error(kCorruption, kCorruptionSubcode, Allow::Default, name));
       ref = MemoRef{};
     }
     return ref;
@@ -530,13 +412,13 @@ struct TableFile::Impl {
     switch (f.type) {
       case 'N': {
         if (!v.is_number()) {
-          raise_error(services, field_error(kDataType, 1020, f));
+          raise_error(services, field_error(kDataType, kDataTypeSubcode, f));
           return;
         }
         // A number that does not fit leaves asterisks in the field.
         if (!write_number_text(v, f.width, f.decimals, dst)) {
           std::memset(dst, '*', w);
-          raise_error(services, field_error(kDataWidth, 1021, f));
+          raise_error(services, field_error(kDataWidth, kDataWidthSubcode, f));
         }
         return;
       }
@@ -545,7 +427,7 @@ struct TableFile::Impl {
         return;
       default: {
         if (!v.is_text()) {
-          raise_error(services, field_error(kDataType, 1020, f));
+          raise_error(services, field_error(kDataType, kDataTypeSubcode, f));
           return;
         }
         std::size_t take = std::min(w, v.text.size());
@@ -560,11 +442,11 @@ struct TableFile::Impl {
     char* dst = buffer.data() + f.offset;
     if (!memo) {
       // A memo field whose memo file is gone cannot take a text.
-      raise_error(services, dbfntx_error(kWriteError, 1011, Allow::Default, memo_name_for(name)));
+      raise_error(services, dbfntx_error(kWriteError, kWriteSubcode, Allow::Default, memo_name_for(name)));
       return;
     }
     if (!v.is_text()) {
-      raise_error(services, dbfntx_error(kDataType, 1020, Allow::Default, memo->name()));
+      raise_error(services, dbfntx_error(kDataType, kDataTypeSubcode, Allow::Default, memo->name()));
       return;
     }
     memo_ref(f, buffer.data());  // a malformed old reference is reported here
@@ -609,7 +491,7 @@ struct TableFile::Impl {
       write_header();
     }
     cache_count = 0;
-    drop_blocks();
+    blocks.clear();
     last_read = 0;
     go_to(1);
   }
@@ -655,7 +537,7 @@ struct TableFile::Impl {
   // ones: no failed write left a gap.
   bool records_held() const {
     if (on_disk == count) return true;
-    return out_count != 0 && out_first <= on_disk + 1 && out_first - 1 + out_count == count;
+    return !out.empty() && out.first() <= on_disk + 1 && out.end() - 1 == count;
   }
 
   // Writes what it can without raising: the pending record, the gathered
@@ -692,7 +574,7 @@ namespace {
 bool valid_structure(const std::vector<FieldSpec>& specs) {
   std::uint64_t record_length = 1;
   for (const FieldSpec& s : specs) {
-    char t = upper(s.type);
+    char t = upper_byte(s.type);
     if (t == 'C') {
       if (s.width < 0 || s.width > 65535) return false;
     } else if (t == 'N') {
@@ -714,11 +596,11 @@ std::unique_ptr<TableFile> TableFile::create(Services& services, const std::stri
                                              const std::vector<FieldSpec>& specs) {
   const std::string name = with_extension(name_in, ".dbf");
   if (!valid_structure(specs)) {
-    raise_error(services, dbfntx_error(kCreateError, 1004, Allow::Default, name));
+    raise_error(services, dbfntx_error(kCreateError, kTableCreateSubcode, Allow::Default, name));
     return nullptr;
   }
 
-  ErrorRecord error = dbfntx_error(kCreateError, 1004, Allow::RetryDefault, name);
+  ErrorRecord error = dbfntx_error(kCreateError, kTableCreateSubcode, Allow::RetryDefault, name);
   platform::File file = open_asking(services, error, [&](int& os_code) {
     return platform::File::create_exclusive(name, os_code);
   });
@@ -737,7 +619,7 @@ std::unique_ptr<TableFile> TableFile::create(Services& services, const std::stri
   for (const FieldSpec& s : specs) {
     Field f;
     f.name = upper_name(std::string_view(s.name).substr(0, std::min<std::size_t>(10, s.name.size())));
-    f.type = upper(s.type);
+    f.type = upper_byte(s.type);
     f.width = f.type == 'M' && s.width == 0 ? 10 : s.width;
     f.decimals = f.type == 'N' ? s.decimals : 0;
     impl->fields.push_back(f);
@@ -766,7 +648,7 @@ std::unique_ptr<TableFile> TableFile::create(Services& services, const std::stri
   if (w.bytes < bytes.size()) {
     impl->open = false;
     impl->file.close();
-    raise_error(services, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, name, short_write_code(w)));
+    raise_error(services, dbfntx_error(kWriteError, kWriteSubcode, Allow::QuitOnly, name, short_write_code(w)));
     return nullptr;
   }
 
@@ -805,26 +687,26 @@ bool read_structure(platform::File& file, const std::string& name, Structure& s,
     return false;
   };
   platform::IoResult r = file.read_at(s.header.data(), kHeaderSize, 0);
-  if (r.bytes < kHeaderSize) return fail(kReadError, 1010, Allow::RetryDefault, r.os_code);
-  if (!accepted_version(s.header[0])) return fail(kCorruption, 1012, Allow::RetryDefault, 0);
+  if (r.bytes < kHeaderSize) return fail(kReadError, kReadSubcode, Allow::RetryDefault, r.os_code);
+  if (!accepted_version(s.header[0])) return fail(kCorruption, kCorruptionSubcode, Allow::RetryDefault, 0);
 
   int os_code = 0;
   std::int64_t size = file.size(os_code);
-  if (size < 0) return fail(kReadError, 1010, Allow::RetryDefault, os_code);
+  if (size < 0) return fail(kReadError, kReadSubcode, Allow::RetryDefault, os_code);
   s.file_size = static_cast<std::uint64_t>(size);
-  s.header_length = le16(&s.header[8]);
+  s.header_length = get_le16(&s.header[8]);
   // Below 34 there is no room for a terminator; beyond the file there is no
   // room for the descriptors it claims.
   if (s.header_length < kHeaderSize + 2 || s.header_length > s.file_size) {
-    return fail(kCorruption, 1012, Allow::RetryDefault, 0);
+    return fail(kCorruption, kCorruptionSubcode, Allow::RetryDefault, 0);
   }
 
   std::size_t descriptors = (s.header_length - kHeaderSize) / kDescriptorSize;
   std::string bytes(descriptors * kDescriptorSize, '\0');
   r = file.read_at(bytes.data(), bytes.size(), kHeaderSize);
   if (r.bytes < bytes.size()) {
-    if (r.os_code != 0) return fail(kReadError, 1010, Allow::RetryDefault, r.os_code);
-    return fail(kCorruption, 1012, Allow::RetryDefault, 0);
+    if (r.os_code != 0) return fail(kReadError, kReadSubcode, Allow::RetryDefault, r.os_code);
+    return fail(kCorruption, kCorruptionSubcode, Allow::RetryDefault, 0);
   }
 
   s.fields.clear();
@@ -849,7 +731,7 @@ bool read_structure(platform::File& file, const std::string& name, Structure& s,
         f.width = d[16];
         break;
       default:
-        return fail(kCorruption, 1012, Allow::Default, 0);
+        return fail(kCorruption, kCorruptionSubcode, Allow::Default, 0);
     }
     f.offset = static_cast<int>(record_length);
     record_length += static_cast<std::uint32_t>(f.width);
@@ -857,8 +739,8 @@ bool read_structure(platform::File& file, const std::string& name, Structure& s,
   }
   // The records are laid out by the descriptors; a header that says
   // otherwise does not describe this file.
-  if (record_length > 65535 || record_length != le16(&s.header[10])) {
-    return fail(kCorruption, 1012, Allow::Default, 0);
+  if (record_length > 65535 || record_length != get_le16(&s.header[10])) {
+    return fail(kCorruption, kCorruptionSubcode, Allow::Default, 0);
   }
   return true;
 }
@@ -867,7 +749,7 @@ bool read_structure(platform::File& file, const std::string& name, Structure& s,
 
 std::unique_ptr<TableFile> TableFile::open(Services& services, const std::string& name_in) {
   const std::string name = with_extension(name_in, ".dbf");
-  ErrorRecord error = dbfntx_error(kOpenError, 1001, Allow::RetryDefault, name);
+  ErrorRecord error = dbfntx_error(kOpenError, kTableOpenSubcode, Allow::RetryDefault, name);
   platform::File file = open_asking(services, error, [&](int& os_code) {
     return platform::File::open_exclusive(name, os_code);
   });
@@ -917,7 +799,7 @@ int TableFile::field_number(std::string_view name) const {
     const std::string& field = impl_->fields[i].name;
     if (field.size() != name.size()) continue;
     std::size_t k = 0;
-    while (k < name.size() && field[k] == upper(name[k])) ++k;
+    while (k < name.size() && field[k] == upper_byte(name[k])) ++k;
     if (k == name.size()) return static_cast<int>(i + 1);
   }
   return 0;
@@ -959,7 +841,7 @@ void TableFile::append_blank() {
   t.commit();
   if (t.count >= kMaxCount) {
     // The header's 32-bit count cannot hold another record.
-    raise_error(t.services, dbfntx_error(kWriteError, 1011, Allow::QuitOnly, t.name, 112));
+    raise_error(t.services, dbfntx_error(kWriteError, kWriteSubcode, Allow::QuitOnly, t.name, 112));
     return;
   }
   ++t.count;

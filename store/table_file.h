@@ -1,6 +1,31 @@
 // One open table file (.dbf) with its memo file (.dbt): layout, field
 // encodings, the header moments, commit and pack.
 //
+// File layout (integers little-endian):
+//   header, 32 bytes:
+//     0      version: 0x03, or 0x83 when a field is M (0x07 and 0x87 are
+//            accepted at the open as well)
+//     1-3    date of the last header write: year - 1900, month, day
+//     4-7    record count
+//     8-9    header length: 32 + 32 per field + 2
+//     10-11  record length: 1 + the field widths
+//     12-31  zeros at the create; kept as read after an open
+//   one descriptor of 32 bytes per field:
+//     0-10   name, upper case, NUL-padded (at most 10 characters)
+//     11     type 'C', 'N' or 'M'
+//     16     width (C: its low byte)
+//     17     C: the width's high byte; N: decimals; M: 0
+//     other bytes zero
+//   0x0D, then 0x00 (the last two bytes the header length counts)
+//   the records from the header length on, each the record length long:
+//     byte 0 ' ', or '*' when deleted, then the fields in descriptor order:
+//     C the text padded with blanks; N the number right-aligned in its
+//     width (asterisks when it does not fit); M the memo file's block number
+//     right-aligned in 10 bytes (blanks: no text)
+//   0x1A after the last record.
+// The count an open takes is the whole records the file holds (its size);
+// a close writes the header with that count and the end byte after them.
+//
 // This layer knows nothing of work areas or orders. The work area above it
 // commits explicitly before every move so that its orders can take the keys
 // of the record being written.

@@ -10,12 +10,10 @@ namespace zolm::store {
 
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
+    if (upper_byte(a[i]) != upper_byte(b[i])) return false;
   }
   return true;
 }
@@ -91,7 +89,7 @@ std::vector<FieldSpec> read_structure(TableFile& structure) {
     const int dec = dec_field ? whole(structure.read_field(dec_field)) : 0;
     FieldSpec spec;
     spec.name = field_name_of(name_text);
-    spec.type = type_text.empty() ? ' ' : upper(type_text[0]);
+    spec.type = type_text.empty() ? ' ' : upper_byte(type_text[0]);
     switch (spec.type) {
       case 'C':
         spec.width = dec != 0 ? len + 256 * dec : len;
@@ -161,11 +159,14 @@ int field_number(WorkAreas& areas, std::string_view name) {
   return table ? table->field_number(name) : 0;
 }
 
+// BASE/1003: a name that is neither a field nor a variable.
+constexpr int kUnknownNameSubcode = 1003;
+
 ErrorRecord unknown_name_error(std::string_view name) {
   ErrorRecord error;
   error.subsystem = "BASE";
   error.generic_code = 14;
-  error.subcode = 1003;
+  error.subcode = kUnknownNameSubcode;
   error.description = "Variable does not exist";
   error.operation = std::string(name);
   error.can_retry = true;

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <utility>
 
+#include "core/text.h"
+
 namespace zolm::store {
 
 // ---------------------------------------------------------------- WorkArea
@@ -64,7 +66,7 @@ std::optional<std::string_view> WorkArea::controlling_key_text() {
 
 void WorkArea::close_orders() {
   controlling_ = nullptr;
-  std::vector<std::unique_ptr<IndexOrder>> orders = std::move(orders_);
+  std::vector<std::unique_ptr<WorkAreaOrder>> orders = std::move(orders_);
   orders_.clear();
   for (auto& order : orders) order->close();
 }
@@ -231,7 +233,7 @@ void WorkArea::pack() {
   go_top();
 }
 
-void WorkArea::install_order(std::unique_ptr<IndexOrder> order) {
+void WorkArea::install_order(std::unique_ptr<WorkAreaOrder> order) {
   commit();
   close_orders();
   orders_.push_back(std::move(order));
@@ -367,9 +369,7 @@ std::string alias_of(const std::string& name) {
   std::string base = name.substr(slash == std::string::npos ? 0 : slash + 1);
   const std::size_t dot = base.find('.');
   if (dot != std::string::npos) base.resize(dot);
-  for (char& c : base) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  make_upper(base);
   while (!base.empty() && base.back() == ' ') base.pop_back();
   return base;
 }

@@ -19,7 +19,7 @@
 #include "core/services.h"
 #include "core/value.h"
 #include "store/file_names.h"
-#include "store/index_order.h"
+#include "store/work_area_order.h"
 #include "store/table_file.h"
 
 namespace zolm::store {
@@ -71,7 +71,7 @@ class WorkArea {
   // Seek of one entry of the controlling order: the first whose key is the
   // key and whose record number is at least the one given (equal keys in
   // record order). found -> that record, else the phantom record. nullopt,
-  // the pointer where it was, when the order cannot tell (IndexOrder).
+  // the pointer where it was, when the order cannot tell (WorkAreaOrder).
   std::optional<bool> seek_entry(std::string_view key, std::uint32_t record);
 
   // Record access through the area, so that the orders hear of the first
@@ -90,16 +90,16 @@ class WorkArea {
   // Orders. install_order commits, closes the other orders, makes this one the
   // only and controlling order and goes top. clear_orders commits and closes
   // them all; the pointer stays.
-  void install_order(std::unique_ptr<IndexOrder> order);
+  void install_order(std::unique_ptr<WorkAreaOrder> order);
   void clear_orders();
-  IndexOrder* controlling_order() { return controlling_; }
+  WorkAreaOrder* controlling_order() { return controlling_; }
   // The controlling order's key text of the current record, from the order
   // itself without reading the record: nullopt without a controlling order,
   // on the phantom record, for a record with a change not yet committed, or
   // when the order does not stand on the record's entry. Good until the next
   // operation on the area.
   std::optional<std::string_view> controlling_key_text();
-  const std::vector<std::unique_ptr<IndexOrder>>& orders() const { return orders_; }
+  const std::vector<std::unique_ptr<WorkAreaOrder>>& orders() const { return orders_; }
 
  private:
   void before_change();
@@ -113,8 +113,8 @@ class WorkArea {
 
   std::unique_ptr<TableFile> table_;
   std::string alias_;
-  std::vector<std::unique_ptr<IndexOrder>> orders_;
-  IndexOrder* controlling_ = nullptr;
+  std::vector<std::unique_ptr<WorkAreaOrder>> orders_;
+  WorkAreaOrder* controlling_ = nullptr;
   bool eof_ = true;
   bool bof_ = true;
   bool found_ = false;

@@ -63,7 +63,7 @@ std::vector<Link> run_csau(test::TestServices& h, const std::vector<Person>& af,
     prepare(h, areas, af, au);
     CsauVariables v{vcsau, test::pad(vnr, 8), n};
     CSAU(areas, v);
-    EXPECT_EQ(areas.current_number(), 5);
+    EXPECT_EQ(areas.current_number(), 1);  // the caller's area again
     EXPECT_FALSE(contains(v.vcsau, ";"));
     areas.close_all();
   }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "import/field_read.h"
 #include "import_fixture.h"
+#include "runtime/names.h"
 #include "store/sdf_import.h"
 #include "store/table_ops.h"
 #include "support/temp_dir.h"

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "store/index_order.h"
+#include "store/work_area_order.h"
 #include "store/table_file.h"
 
 namespace zolm::test {
 
-class FakeOrder final : public store::IndexOrder {
+class FakeOrder final : public store::WorkAreaOrder {
  public:
   // Builds over every record of the table, equal keys in record order.
   explicit FakeOrder(store::TableFile& table, std::vector<std::string>* log = nullptr) : log_(log) {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "store/order_commands.h"
-#include "store/order_index.h"
+#include "store/file_order.h"
 #include "store/table_file.h"
 #include "store/work_areas.h"
 #include "support/order_checker.h"
@@ -62,7 +62,7 @@ struct OrderAreaTest : ::testing::Test {
   void expect_sound(const std::string& file, bool fresh) {
     const test::OrderCheck c = test::check_order_file(file, {fresh, true});
     EXPECT_TRUE(c.ok()) << c.report();
-    auto* order = dynamic_cast<KeyOrder*>(areas.current().controlling_order());
+    auto* order = dynamic_cast<FileOrder*>(areas.current().controlling_order());
     ASSERT_TRUE(order);
     TableFile& table = *areas.current().table();
     ASSERT_EQ(c.entries.size(), table.record_count());
@@ -171,7 +171,7 @@ TEST_F(OrderAreaTest, WalkingEqualKeysCostsConstantPageLooksPerStep) {
   const std::uint32_t n = 20000;
   make_table("cr", std::vector<std::pair<std::string, std::int64_t>>(n, {"", 1999}));
   create_index(areas, "rpy", "rpy", field("rpy"));
-  auto* order = dynamic_cast<KeyOrder*>(areas.current().controlling_order());
+  auto* order = dynamic_cast<FileOrder*>(areas.current().controlling_order());
   ASSERT_TRUE(order);
   std::uint64_t before = order->file().page_visits();
   std::uint32_t steps = 0;
@@ -204,7 +204,7 @@ TEST_F(OrderAreaTest, TheKeyTextOfTheCurrentRecordComesFromTheOrderWhereItStands
   make_table("cr", rows);
   EXPECT_FALSE(areas.current().controlling_key_text());  // no order
   create_index(areas, "rpy", "rpy", field("rpy"));
-  auto* order = dynamic_cast<KeyOrder*>(areas.current().controlling_order());
+  auto* order = dynamic_cast<FileOrder*>(areas.current().controlling_order());
   ASSERT_TRUE(order);
   auto expect_key_of_record = [&] {
     const std::optional<std::string_view> key = areas.current().controlling_key_text();

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "store/order_index.h"
+#include "store/file_order.h"
 #include "store/order_key.h"
 #include "store/table_file.h"
 #include "support/order_checker.h"
@@ -105,7 +105,7 @@ struct KeyOrderFixture : ::testing::Test {
     table->write_field(4, Value::of_whole(rpy));
     table->commit();
   }
-  std::vector<std::uint32_t> walk(KeyOrder& order) {
+  std::vector<std::uint32_t> walk(FileOrder& order) {
     std::vector<std::uint32_t> seen;
     for (std::uint32_t r = order.first_record(*table); r != 0; r = order.next_record(*table)) {
       seen.push_back(r);
@@ -114,7 +114,7 @@ struct KeyOrderFixture : ::testing::Test {
     return seen;
   }
   // The structural check, and every record's key recomputed from the record.
-  void expect_sound(KeyOrder& order, bool fresh) {
+  void expect_sound(FileOrder& order, bool fresh) {
     const test::OrderCheck c = test::check_order_file(order.file_name(), {fresh, true});
     EXPECT_TRUE(c.ok()) << c.report();
     ASSERT_EQ(c.entries.size(), table->record_count());
@@ -131,7 +131,7 @@ TEST_F(KeyOrderFixture, NegatedCountsGiveDescendingOrderWithEqualCountsInRecordO
   add("a", "x", 5, 1990);
   add("b", "y", 9, 1991);
   add("c", "z", 5, 1992);
-  auto order = KeyOrder::create(s.services, *table, "zolm.ntx", "-zolm", KeyFunction::negated(KeyFunction::field("zolm")));
+  auto order = FileOrder::create(s.services, *table, "zolm.ntx", "-zolm", KeyFunction::negated(KeyFunction::field("zolm")));
   ASSERT_TRUE(order);
   EXPECT_EQ(order->shape().type, 'N');
   EXPECT_EQ(order->shape().width, 10);
@@ -160,7 +160,7 @@ TEST_F(KeyOrderFixture, ShapesOfTheProgramsKeys) {
       {"nr+str(rpy)", KeyFunction::concat(KeyFunction::field("nr"), KeyFunction::str(KeyFunction::field("rpy"))), 'C', 13, 42},
   };
   for (const Case& c : cases) {
-    auto order = KeyOrder::create(s.services, *table, "k.ntx", c.expression, c.key);
+    auto order = FileOrder::create(s.services, *table, "k.ntx", c.expression, c.key);
     ASSERT_TRUE(order);
     EXPECT_EQ(order->shape().type, c.type) << c.expression;
     EXPECT_EQ(order->shape().width, c.width) << c.expression;
@@ -170,7 +170,7 @@ TEST_F(KeyOrderFixture, ShapesOfTheProgramsKeys) {
     EXPECT_EQ(check.expression, c.expression);
     order->close();
   }
-  auto upper = KeyOrder::create(s.services, *table, "u.ntx", "upper(au)", KeyFunction::upper(KeyFunction::field("au")));
+  auto upper = FileOrder::create(s.services, *table, "u.ntx", "upper(au)", KeyFunction::upper(KeyFunction::field("au")));
   table->go_to(1);
   EXPECT_EQ(upper->current_key(*table), "B" + std::string(79, ' '));
 }
@@ -178,7 +178,7 @@ TEST_F(KeyOrderFixture, ShapesOfTheProgramsKeys) {
 TEST_F(KeyOrderFixture, CreationLeavesTheTableWhereItWas) {
   for (int i = 0; i < 5; ++i) add(numbered("n", 5 - i), "a", i, 2000);
   table->go_to(3);
-  auto order = KeyOrder::create(s.services, *table, "nr.ntx", "nr", KeyFunction::field("nr"));
+  auto order = FileOrder::create(s.services, *table, "nr.ntx", "nr", KeyFunction::field("nr"));
   ASSERT_TRUE(order);
   EXPECT_EQ(table->record_number(), 3u);
   EXPECT_EQ(walk(*order), (std::vector<std::uint32_t>{5, 4, 3, 2, 1}));
@@ -189,7 +189,7 @@ TEST_F(KeyOrderFixture, CreationLeavesTheTableWhereItWas) {
 TEST_F(KeyOrderFixture, HooksKeepTheOrderEqualToTheRecords) {
   std::mt19937 rng(5);
   for (int i = 0; i < 300; ++i) add(numbered("n", rng() % 40), "a", 0, static_cast<std::int64_t>(1900 + rng() % 30));
-  auto order = KeyOrder::create(s.services, *table, "rpy.ntx", "rpy", KeyFunction::field("rpy"));
+  auto order = FileOrder::create(s.services, *table, "rpy.ntx", "rpy", KeyFunction::field("rpy"));
   ASSERT_TRUE(order);
   expect_sound(*order, true);
   for (int round = 0; round < 10; ++round) {
@@ -223,7 +223,7 @@ TEST_F(KeyOrderFixture, HooksKeepTheOrderEqualToTheRecords) {
 
 TEST_F(KeyOrderFixture, RebuildTakesThePackedRecords) {
   for (int i = 0; i < 50; ++i) add(numbered("n", i % 7), "a", 0, 1950 + i);
-  auto order = KeyOrder::create(s.services, *table, "nr.ntx", "nr", KeyFunction::field("nr"));
+  auto order = FileOrder::create(s.services, *table, "nr.ntx", "nr", KeyFunction::field("nr"));
   ASSERT_TRUE(order);
   for (std::uint32_t r = 1; r <= 50; r += 2) {
     table->go_to(r);

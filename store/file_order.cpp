@@ -1,15 +1,15 @@
-#include "store/order_index.h"
+#include "store/file_order.h"
 
 #include "store/table_file.h"
 
 namespace zolm::store {
 
-KeyOrder::KeyOrder(Services& services, std::unique_ptr<OrderFile> file, KeyFunction key)
+FileOrder::FileOrder(Services& services, std::unique_ptr<OrderFile> file, KeyFunction key)
     : services_(services), file_(std::move(file)), key_(std::move(key)) {}
 
-KeyOrder::~KeyOrder() = default;
+FileOrder::~FileOrder() = default;
 
-std::unique_ptr<KeyOrder> KeyOrder::create(Services& services, TableFile& table, const std::string& file_name,
+std::unique_ptr<FileOrder> FileOrder::create(Services& services, TableFile& table, const std::string& file_name,
                                            std::string expression, KeyFunction key) {
   const std::uint32_t here = table.record_number();
   table.go_to(0);  // the blank record
@@ -17,12 +17,12 @@ std::unique_ptr<KeyOrder> KeyOrder::create(Services& services, TableFile& table,
   table.go_to(here);
   std::unique_ptr<OrderFile> file = OrderFile::create(services, file_name, std::move(shape));
   if (!file) return nullptr;
-  std::unique_ptr<KeyOrder> order(new KeyOrder(services, std::move(file), std::move(key)));
+  std::unique_ptr<FileOrder> order(new FileOrder(services, std::move(file), std::move(key)));
   order->file_->build(order->read_keys(table));
   return order;
 }
 
-KeyList KeyOrder::read_keys(TableFile& table) const {
+KeyList FileOrder::read_keys(TableFile& table) const {
   const OrderShape& shape = file_->shape();
   KeyList keys(shape.width);
   const std::uint32_t here = table.record_number();
@@ -37,14 +37,14 @@ KeyList KeyOrder::read_keys(TableFile& table) const {
   return keys;
 }
 
-std::string KeyOrder::current_key(TableFile& table) const { return key_text(key_(table), file_->shape()); }
+std::string FileOrder::current_key(TableFile& table) const { return key_text(key_(table), file_->shape()); }
 
-void KeyOrder::note_old_key(TableFile& table) {
+void FileOrder::note_old_key(TableFile& table) {
   noted_record_ = table.record_number();
   noted_key_ = current_key(table);
 }
 
-void KeyOrder::take_key(TableFile& table, bool appended) {
+void FileOrder::take_key(TableFile& table, bool appended) {
   const std::uint32_t record = table.record_number();
   const std::string key = current_key(table);
   if (appended) {
@@ -56,11 +56,11 @@ void KeyOrder::take_key(TableFile& table, bool appended) {
   noted_key_.clear();
 }
 
-std::uint32_t KeyOrder::first_record(TableFile&) { return file_->first().value_or(0); }
+std::uint32_t FileOrder::first_record(TableFile&) { return file_->first().value_or(0); }
 
-std::uint32_t KeyOrder::last_record(TableFile&) { return file_->last().value_or(0); }
+std::uint32_t FileOrder::last_record(TableFile&) { return file_->last().value_or(0); }
 
-bool KeyOrder::place_cursor(TableFile& table) {
+bool FileOrder::place_cursor(TableFile& table) {
   const std::uint32_t record = table.record_number();
   // The cursor stays valid while the tree is unchanged; each record stands in
   // the order once, so a cursor on this record's entry is the place.
@@ -68,37 +68,37 @@ bool KeyOrder::place_cursor(TableFile& table) {
   return file_->locate(current_key(table), record);
 }
 
-std::uint32_t KeyOrder::next_record(TableFile& table) {
+std::uint32_t FileOrder::next_record(TableFile& table) {
   if (!place_cursor(table)) return 0;
   return file_->next().value_or(0);
 }
 
-std::uint32_t KeyOrder::previous_record(TableFile& table) {
+std::uint32_t FileOrder::previous_record(TableFile& table) {
   if (!place_cursor(table)) return 0;
   return file_->previous().value_or(0);
 }
 
-std::uint32_t KeyOrder::seek(TableFile&, std::string_view text) {
+std::uint32_t FileOrder::seek(TableFile&, std::string_view text) {
   const SeekResult r = file_->seek(text);
   return r.found ? r.record : 0;
 }
 
-std::optional<std::uint32_t> KeyOrder::seek_entry(TableFile&, std::string_view key, std::uint32_t record) {
+std::optional<std::uint32_t> FileOrder::seek_entry(TableFile&, std::string_view key, std::uint32_t record) {
   if (!file_->equal_keys_in_record_order()) return std::nullopt;
   const SeekResult r = file_->seek_entry(key, record);
   return r.found ? r.record : 0;
 }
 
-std::optional<std::string_view> KeyOrder::current_key_text(TableFile& table) {
+std::optional<std::string_view> FileOrder::current_key_text(TableFile& table) {
   if (file_->cursor_record() != table.record_number()) return std::nullopt;
   return file_->cursor_key();
 }
 
-void KeyOrder::rebuild(TableFile& table) {
+void FileOrder::rebuild(TableFile& table) {
   noted_record_ = 0;
   file_->rebuild(read_keys(table));
 }
 
-void KeyOrder::close() { file_->close(); }
+void FileOrder::close() { file_->close(); }
 
 }  // namespace zolm::store

@@ -25,9 +25,9 @@ namespace zolm::store {
 
 class TableFile;
 
-class IndexOrder {
+class WorkAreaOrder {
  public:
-  virtual ~IndexOrder() = default;
+  virtual ~WorkAreaOrder() = default;
 
   // The index file name as created ("rpy2.ntx"), for messages.
   virtual const std::string& file_name() const = 0;

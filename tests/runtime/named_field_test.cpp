@@ -1,13 +1,13 @@
-#include "import/field_read.h"
+#include "runtime/names.h"
 
 #include "store/area_fixture.h"
 
 namespace zolm::test {
 namespace {
 
-using FieldRead = AreaTest;
+using NamedFields = AreaTest;
 
-TEST_F(FieldRead, ReadsTheCurrentRecordsFieldInAnyCase) {
+TEST_F(NamedFields, ReadsTheCurrentRecordsFieldInAnyCase) {
   make_table("t", 2);
   areas.go_to(2);
   EXPECT_EQ(read_named_field(areas, "name").text, "r2  ");
@@ -16,7 +16,7 @@ TEST_F(FieldRead, ReadsTheCurrentRecordsFieldInAnyCase) {
   EXPECT_TRUE(ts.errors.raised.empty());
 }
 
-TEST_F(FieldRead, AMissingFieldIsAnUnknownVariableAndRetryLooksAgain) {
+TEST_F(NamedFields, AMissingFieldIsAnUnknownVariableAndRetryLooksAgain) {
   make_table("t", 1);
   ts.errors.script({Answer::Retry, Answer::Quit});
   EXPECT_THROW(read_named_field(areas, "DATA"), RunStop);
@@ -28,7 +28,7 @@ TEST_F(FieldRead, AMissingFieldIsAnUnknownVariableAndRetryLooksAgain) {
   EXPECT_FALSE(e.can_default);
 }
 
-TEST_F(FieldRead, NamedFieldFollowsTheTableInTheCurrentArea) {
+TEST_F(NamedFields, NamedFieldFollowsTheTableInTheCurrentArea) {
   make_table("a", {{"NAME", 'C', 4, 0}, {"NUM", 'N', 4, 0}}, 1);
   make_table("b", {{"NUM", 'N', 4, 0}, {"NAME", 'C', 6, 0}}, 0);
   NamedField name("name");
@@ -49,7 +49,7 @@ TEST_F(FieldRead, NamedFieldFollowsTheTableInTheCurrentArea) {
   EXPECT_TRUE(ts.errors.raised.empty());
 }
 
-TEST_F(FieldRead, NamedFieldMissingInTheTableIsAnUnknownVariable) {
+TEST_F(NamedFields, NamedFieldMissingInTheTableIsAnUnknownVariable) {
   make_table("t", 1);
   NamedField data("DATA");
   ts.errors.script({Answer::Quit});
@@ -57,6 +57,26 @@ TEST_F(FieldRead, NamedFieldMissingInTheTableIsAnUnknownVariable) {
   ts.errors.script({Answer::Quit});
   EXPECT_THROW(data.write(areas, Value::of_text("x")), RunStop);
   EXPECT_EQ(ts.errors.codes(), (std::vector<std::string>{"BASE/1003", "BASE/1003"}));
+}
+
+TEST_F(NamedFields, GivenVariablesAMissingFieldReadsTheVariableAsANameDoes) {
+  make_table("a", {{"NAME", 'C', 4, 0}}, 1);
+  make_table("b", {{"OTHER", 'C', 4, 0}}, 1);
+  Variables variables;
+  variables.set("NAME", Value::of_text("variable"));
+  NamedField name("NAME");
+
+  ASSERT_TRUE(areas.use("a"));
+  EXPECT_EQ(name.text(areas, variables), "r1  ");  // the field comes first
+  ASSERT_TRUE(areas.use("b"));
+  EXPECT_EQ(name.text(areas, variables), "variable");
+  EXPECT_EQ(name.read(areas, variables).text, name_value(areas, variables, "NAME").text);
+  EXPECT_TRUE(ts.errors.raised.empty());
+
+  variables.release("NAME");
+  ts.errors.script({Answer::Quit});
+  EXPECT_THROW(name.read(areas, variables), RunStop);
+  EXPECT_EQ(ts.errors.codes(), (std::vector<std::string>{"BASE/1003"}));
 }
 
 }  // namespace

@@ -8,21 +8,21 @@
 #include <string_view>
 
 #include "core/services.h"
-#include "store/index_order.h"
+#include "store/work_area_order.h"
 #include "store/order_file.h"
 #include "store/order_key.h"
 
 namespace zolm::store {
 
-class KeyOrder final : public IndexOrder {
+class FileOrder final : public WorkAreaOrder {
  public:
   // Creates the order file (replacing one of that name) for the table and
   // builds it from every record, deleted ones included. The key function on
   // the blank record gives the key's type, width and decimals. The table is
   // left on the record it was on. nullptr after Default on the create error.
-  static std::unique_ptr<KeyOrder> create(Services& services, TableFile& table, const std::string& file_name,
+  static std::unique_ptr<FileOrder> create(Services& services, TableFile& table, const std::string& file_name,
                                           std::string expression, KeyFunction key);
-  ~KeyOrder() override;
+  ~FileOrder() override;
 
   const std::string& file_name() const override { return file_->file_name(); }
   void note_old_key(TableFile& table) override;
@@ -43,7 +43,7 @@ class KeyOrder final : public IndexOrder {
   std::string current_key(TableFile& table) const;
 
  private:
-  KeyOrder(Services& services, std::unique_ptr<OrderFile> file, KeyFunction key);
+  FileOrder(Services& services, std::unique_ptr<OrderFile> file, KeyFunction key);
   KeyList read_keys(TableFile& table) const;
   // Puts the file's cursor on the current record's entry; false when absent.
   bool place_cursor(TableFile& table);
