@@ -16,6 +16,11 @@ namespace zolm {
 
 namespace {
 
+// The work areas of the batch file: the articles (core) in 1, their authors
+// (au) in 2.
+constexpr int kArticlesArea = 1;
+constexpr int kAuthorsArea = 2;
+
 using namespace sc09_line::batch_file;
 
 std::string trimmed_field(RunContext& ctx, NamedField& field) { return std::string(trim_right(field.text(ctx))); }
@@ -38,14 +43,14 @@ void write_batch_file(RunContext& ctx) {
   store::WorkAreas& areas = ctx.areas;
 
   ctx.frames.line(kLineUseAu);
-  areas.select(2);
+  areas.select(kAuthorsArea);
   areas.use("au");
   ctx.frames.line(kLineIndex);
   store::create_index(areas, "nr", "nr", store::KeyFunction::field("nr"));
   ctx.frames.line(kLineEchoFile);
   begin_echo(ctx, "batch.txt");
   ctx.frames.line(kLineUseCore);
-  areas.select(1);
+  areas.select(kArticlesArea);
   areas.use("core");
 
   ctx.frames.line(kLineArticles);
@@ -56,7 +61,7 @@ void write_batch_file(RunContext& ctx) {
     const std::string vnr = f.article_key.read(ctx).text;
 
     // The first author: the article's first `au` row, the one first appended.
-    areas.select(2);
+    areas.select(kAuthorsArea);
     ctx.frames.line(kLineSeek);
     areas.seek(vnr);
     ctx.frames.line(kLineAuthor);
@@ -65,7 +70,7 @@ void write_batch_file(RunContext& ctx) {
     ctx.frames.line(kLineCommas);
     vau.erase(std::remove(vau.begin(), vau.end(), ','), vau.end());
 
-    areas.select(1);
+    areas.select(kArticlesArea);
     ctx.frames.line(kLineSource);
     std::string vso = trimmed_field(ctx, f.source);
     if (contains(vso, "&")) vso = trimmed_field(ctx, f.journal);

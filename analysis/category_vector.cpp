@@ -247,6 +247,11 @@ const std::array<std::string_view, kCategoryCount> kCategoryNames = {
 
 namespace {
 
+// The work areas of the vector: the table of the 224 categories that counts
+// (wc10) in 1, the subject categories of the articles (wc) in 2.
+constexpr int kCategoriesArea = 1;
+constexpr int kArticleCategoriesArea = 2;
+
 using namespace sc09_line::category_vector;
 
 }  // namespace
@@ -255,7 +260,7 @@ void write_category_vector(RunContext& ctx) {
   store::WorkAreas& areas = ctx.areas;
 
   ctx.frames.line(kLineSelect);
-  areas.select(1);
+  areas.select(kCategoriesArea);
   ctx.frames.line(kLineTemp);
   new_structure_table(ctx, store::category_rows());
   ctx.frames.line(kLineEraseBare);
@@ -276,7 +281,7 @@ void write_category_vector(RunContext& ctx) {
 
   // Counting: each row for the first name that begins with its value.
   ctx.frames.line(kLineUseWc);
-  areas.select(2);
+  areas.select(kArticleCategoriesArea);
   areas.use("wc");
   ctx.frames.line(kLineCount);
   NamedField wc("WC");
@@ -284,21 +289,21 @@ void write_category_vector(RunContext& ctx) {
   while (!areas.eof()) {
     ctx.keyboard.check();
     ctx.variables.set("VWC", Value::of_text(upper(trim_right(wc.text(ctx)))));
-    areas.select(1);
+    areas.select(kCategoriesArea);
     ctx.frames.line(kLineSeek);
     areas.seek(ctx.variables.get("VWC").text);
     if (areas.found()) {
       ctx.frames.line(kLineAdd);
       store::write_field(areas, "NUMBER", add(number.read(ctx), Value::of_whole(1)));
     }
-    areas.select(2);
+    areas.select(kArticleCategoriesArea);
     ctx.frames.line(kLineCount);
     areas.skip(1);
   }
 
   // The vector: a header line, then one count per category in list order.
   ctx.frames.line(kLineClearOrders);
-  areas.select(1);
+  areas.select(kCategoriesArea);
   store::clear_orders(areas);
   areas.go_top();
   ctx.frames.line(kLineEchoFile);

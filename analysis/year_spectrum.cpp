@@ -19,6 +19,11 @@ namespace zolm {
 
 namespace {
 
+// The work areas of the spectrum: the cited references in 1, the tables the
+// spectrum builds (temp, zolm2, median) in 2.
+constexpr int kReferencesArea = 1;
+constexpr int kSpectrumArea = 2;
+
 using namespace sc09_line::year_spectrum;
 
 std::int64_t whole_field(RunContext& ctx, NamedField& field) {
@@ -47,13 +52,13 @@ std::int64_t cited_year(RunContext& ctx, NamedField& rpy) {
 void create_tables(RunContext& ctx) {
   store::WorkAreas& areas = ctx.areas;
   ctx.frames.line(kLineUseCr);
-  areas.select(1);
+  areas.select(kReferencesArea);
   areas.use("cr");
   ctx.frames.line(kLineIndexCr);
   store::create_index(areas, "rpy", "rpy", store::KeyFunction::field("rpy"));
 
   ctx.frames.line(kLineSelectTemp);
-  areas.select(2);
+  areas.select(kSpectrumArea);
   ctx.frames.line(kLineTemp);
   new_structure_table(ctx, store::year_count_rows());
   ctx.frames.line(kLineCreateCounts);
@@ -73,7 +78,7 @@ void create_tables(RunContext& ctx) {
 void count_years(RunContext& ctx) {
   store::WorkAreas& areas = ctx.areas;
   NamedField rpy("RPY");
-  areas.select(1);
+  areas.select(kReferencesArea);
   ctx.frames.line(kLineCount);
   while (!areas.eof()) {
     ctx.keyboard.check();
@@ -92,11 +97,11 @@ void count_years(RunContext& ctx) {
       areas.skip(1);
     }
     ctx.frames.line(kLineAppendYear);
-    areas.select(2);
+    areas.select(kSpectrumArea);
     store::append_blank(areas);
     store::write_field(areas, "RPY", Value::of_whole(year));
     store::write_field(areas, "ZOLM", Value::of_whole(n));
-    areas.select(1);
+    areas.select(kReferencesArea);
     ctx.frames.line(kLineCount);
   }
 }
@@ -109,7 +114,7 @@ void fill_years(RunContext& ctx) {
   store::WorkAreas& areas = ctx.areas;
   NamedField rpy("RPY");
   ctx.frames.line(kLineIndexCounts);
-  areas.select(2);
+  areas.select(kSpectrumArea);
   store::create_index(areas, "rpy2", "rpy", store::KeyFunction::field("rpy"));
   ctx.frames.line(kLineCentury);
   std::int64_t expected = whole_field(ctx, rpy) / 100 * 100;

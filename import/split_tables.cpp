@@ -10,6 +10,11 @@ namespace zolm {
 
 namespace {
 
+// The work areas of the split: the table that receives the rows (de, id, wc,
+// and temp while wc is made) in 1, core in 2.
+constexpr int kRowsArea = 1;
+constexpr int kArticlesArea = 2;
+
 using namespace main_line::split_tables;
 
 struct SplitStep {
@@ -24,7 +29,7 @@ bool first_above_blank(std::string_view text) { return text_greater(trim_right(t
 // `de` or `id`: an empty copy of the structure of `au`, opened in area 1.
 void copy_people_structure(RunContext& ctx, const std::string& table) {
   store::WorkAreas& areas = ctx.areas;
-  areas.select(1);
+  areas.select(kRowsArea);
   areas.use("au");
   ctx.files.FERASE(table + ".dbf");
   store::copy_structure(areas, table);
@@ -35,7 +40,7 @@ void copy_people_structure(RunContext& ctx, const std::string& table) {
 // WC with 60 characters and its position row WCNR; `wc` created from it.
 void create_category_table(RunContext& ctx) {
   store::WorkAreas& areas = ctx.areas;
-  areas.select(1);
+  areas.select(kRowsArea);
   areas.use("au");
   ctx.files.FERASE("sc.dbf");
   ctx.files.FERASE("temp.dbf");
@@ -56,7 +61,7 @@ void create_category_table(RunContext& ctx) {
 void split_into_table(RunContext& ctx, const SplitStep& step) {
   store::WorkAreas& areas = ctx.areas;
   ctx.frames.line(step.first_line + kLineOpenCore);
-  areas.select(2);
+  areas.select(kArticlesArea);
   areas.use("core");
   NamedField key_field("NR");
   NamedField list_field(step.source);
@@ -70,12 +75,12 @@ void split_into_table(RunContext& ctx, const SplitStep& step) {
     const std::vector<std::string> values = list_values(list_field.text(areas));
     for (std::size_t k = 0; k < values.size(); ++k) {
       ctx.frames.line(step.first_line + kLineRow);
-      areas.select(1);
+      areas.select(kRowsArea);
       store::append_blank(areas);
       row_key.write(areas, Value::of_text(std::string(substring(key, 1, 8))));
       value_field.write_text(areas, values[k]);
       position_field.write(areas, Value::of_whole(static_cast<std::int64_t>(k) + 1));
-      areas.select(2);
+      areas.select(kArticlesArea);
     }
     ctx.frames.line(step.first_line + kLineNext);
     areas.skip(1);
