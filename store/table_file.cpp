@@ -5,15 +5,16 @@
 #include <cstring>
 #include <limits>
 
-#include "core/number_text.h"
 #include "core/text.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "store/block_cache.h"
 #include "store/dbfntx_error.h"
+#include "store/field_encoding.h"
 #include "store/file_names.h"
 #include "store/gathered_writes.h"
 #include "store/little_endian.h"
+#include "store/memo_field.h"
 #include "store/memo_file.h"
 #include "store/open_asking.h"
 
@@ -369,37 +370,14 @@ struct TableFile::Impl {
     return dbfntx_error(kind, subcode, Allow::Default, {}, 0, f.name);
   }
 
-  // The memo reference of field f in the record bytes; a malformed one is
-  // reported and counts as none.
-  MemoRef memo_ref(const Field& f, const char* record) {
-    MemoRef ref = parse_memo_ref(std::string_view(record + f.offset, static_cast<std::size_t>(f.width)));
-    if (ref.kind == MemoRef::Kind::Malformed) {
-      raise_error(services, dbfntx_error(kCorruption, kCorruptionSubcode, Allow::Default, name));
-      ref = MemoRef{};
-    }
-    return ref;
-  }
-
   Value read_field(int n) {
     load();
     const Field& f = field(n);
-    std::string_view bytes(buffer.data() + f.offset, static_cast<std::size_t>(f.width));
-    switch (f.type) {
-      case 'N': {
-        Value v = text_to_number(bytes);
-        if (f.decimals > 0) return Value::of_real(v.as_double(), f.width - f.decimals - 1, f.decimals);
-        if (v.kind == Value::Kind::Whole) return Value::of_whole(v.whole, f.width);
-        return Value::of_real(v.real, f.width, 0);
-      }
-      case 'M': {
-        if (phantom || !memo) return Value::of_text({});
-        MemoRef ref = memo_ref(f, buffer.data());
-        if (ref.kind != MemoRef::Kind::Block) return Value::of_text({});
-        return Value::of_text(memo->read(ref.block));
-      }
-      default:
-        return Value::of_text(std::string(bytes));
+    if (f.type != 'M') {
+      return decode_field(f, std::string_view(buffer.data() + f.offset, static_cast<std::size_t>(f.width)));
     }
+    if (phantom || !memo) return Value::of_text({});
+    return read_memo_field(services, name, *memo, f, buffer.data());
   }
 
   void write_field(int n, const Value& v) {
@@ -407,55 +385,20 @@ struct TableFile::Impl {
     if (phantom) return;
     const Field& f = field(n);
     pending = true;
-    char* dst = buffer.data() + f.offset;
-    const std::size_t w = static_cast<std::size_t>(f.width);
-    switch (f.type) {
-      case 'N': {
-        if (!v.is_number()) {
-          raise_error(services, field_error(kDataType, kDataTypeSubcode, f));
-          return;
-        }
-        // A number that does not fit leaves asterisks in the field.
-        if (!write_number_text(v, f.width, f.decimals, dst)) {
-          std::memset(dst, '*', w);
-          raise_error(services, field_error(kDataWidth, kDataWidthSubcode, f));
-        }
-        return;
-      }
-      case 'M':
-        write_memo(f, v);
-        return;
-      default: {
-        if (!v.is_text()) {
-          raise_error(services, field_error(kDataType, kDataTypeSubcode, f));
-          return;
-        }
-        std::size_t take = std::min(w, v.text.size());
-        std::memcpy(dst, v.text.data(), take);
-        std::memset(dst + take, ' ', w - take);
-        return;
-      }
-    }
-  }
-
-  void write_memo(const Field& f, const Value& v) {
-    char* dst = buffer.data() + f.offset;
-    if (!memo) {
-      // A memo field whose memo file is gone cannot take a text.
-      raise_error(services, dbfntx_error(kWriteError, kWriteSubcode, Allow::Default, memo_name_for(name)));
+    if (f.type == 'M') {
+      write_memo_field(services, name, memo.get(), f, v, buffer.data());
       return;
     }
-    if (!v.is_text()) {
-      raise_error(services, dbfntx_error(kDataType, kDataTypeSubcode, Allow::Default, memo->name()));
-      return;
+    switch (encode_field(f, v, buffer.data() + f.offset)) {
+      case EncodeFault::WrongType:
+        raise_error(services, field_error(kDataType, kDataTypeSubcode, f));
+        return;
+      case EncodeFault::TooWide:
+        raise_error(services, field_error(kDataWidth, kDataWidthSubcode, f));
+        return;
+      case EncodeFault::None:
+        return;
     }
-    memo_ref(f, buffer.data());  // a malformed old reference is reported here
-    if (v.text.empty()) {
-      std::memset(dst, ' ', static_cast<std::size_t>(f.width));
-      return;
-    }
-    std::optional<std::uint64_t> block = memo->store(v.text, f.width);
-    if (block) format_memo_ref(*block, dst, f.width);
   }
 
   // --- pack ----------------------------------------------------------------
@@ -473,7 +416,7 @@ struct TableFile::Impl {
       if (rebuilding) {
         for (const Field& f : fields) {
           if (f.type != 'M') continue;
-          MemoRef ref = memo_ref(f, record.data());
+          MemoRef ref = read_memo_ref(services, name, f, record.data());
           if (ref.kind != MemoRef::Kind::Block) continue;
           std::uint64_t block = memo->rebuild_copy(ref.block);
           char* dst = record.data() + f.offset;
