@@ -45,9 +45,6 @@ struct TableFile::Impl {
   std::string blank;
 
   std::uint32_t count() const { return records.count(); }
-  bool has_memo_field() const {
-    return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.type == 'M'; });
-  }
 
   // The fields laid out in records of the file.
   void set_shape(std::uint16_t header_length) {
@@ -95,7 +92,7 @@ struct TableFile::Impl {
   // --- header --------------------------------------------------------------
 
   HeaderBytes current_header() const {
-    return header_bytes(header, has_memo_field(), count(), records.header_length(), records.record_length());
+    return header_bytes(header, has_memo_field(fields), count(), records.header_length(), records.record_length());
   }
 
   // The end byte after the last whole record and the file cut there
@@ -275,7 +272,7 @@ std::unique_ptr<TableFile> TableFile::create(Services& services, const std::stri
     return nullptr;
   }
 
-  if (impl->has_memo_field()) {
+  if (has_memo_field(impl->fields)) {
     impl->memo = MemoFile::create(services, memo_name_for(name));
     if (!impl->memo) {
       impl->open = false;
@@ -308,7 +305,7 @@ std::unique_ptr<TableFile> TableFile::open(Services& services, const std::string
   impl->header = s.header;
   impl->fields = std::move(s.fields);
   impl->set_shape(s.header_length);
-  if (memo_version(s.header[0]) || impl->has_memo_field()) {
+  if (memo_version(s.header[0]) || has_memo_field(impl->fields)) {
     impl->memo = MemoFile::open(services, memo_name_for(name));
     if (!impl->memo) {
       impl->open = false;

@@ -28,6 +28,10 @@ bool accepted_version(unsigned char v) { return v == 0x03 || v == 0x07 || memo_v
 
 bool memo_version(unsigned char version) { return version == 0x83 || version == 0x87; }
 
+bool has_memo_field(const std::vector<Field>& fields) {
+  return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.type == 'M'; });
+}
+
 bool valid_structure(const std::vector<FieldSpec>& specs) {
   std::uint64_t record_length = 1;
   for (const FieldSpec& s : specs) {

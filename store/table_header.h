@@ -25,6 +25,8 @@ using HeaderBytes = std::array<unsigned char, kHeaderSize>;
 
 // Whether the version byte says the table has a memo file.
 bool memo_version(unsigned char version);
+// Whether a field is a memo field (the table then has a memo file).
+bool has_memo_field(const std::vector<Field>& fields);
 
 // Whether a structure can be written: an open would neither refuse nor
 // misread it (known types, widths and decimals in range, the record and the

@@ -1,18 +1,17 @@
 #include "store/table_pack.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "store/memo_field.h"
+#include "store/table_header.h"
 
 namespace zolm::store {
 
 std::uint32_t pack_records(Services& services, TableRecords& records, const std::vector<Field>& fields,
                            MemoFile* memo) {
-  const bool memo_fields = std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.type == 'M'; });
-  const bool rebuilding = memo != nullptr && memo_fields && memo->begin_rebuild();
+  const bool rebuilding = memo != nullptr && has_memo_field(fields) && memo->begin_rebuild();
   std::string record(records.record_length(), ' ');
   std::uint32_t kept = 0;
   for (std::uint32_t n = 1; n <= records.count(); ++n) {
