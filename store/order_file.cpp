@@ -91,7 +91,7 @@ OrderFile::OrderFile(Services& services, std::string name, OrderShape shape, pla
 
 // How many decoded pages fit in kCacheBytes: a full page's items, their keys
 // on the heap when they are longer than a short string holds, and the
-// page's own and its hash node's bytes.
+// page's own allocation and its place in the table.
 std::size_t OrderFile::cache_pages(int max_keys, int key_width) {
   const std::size_t items = static_cast<std::size_t>(max_keys) + 1;
   const std::size_t key_bytes = key_width > 15 ? ((static_cast<std::size_t>(key_width) + 1 + 15) / 16) * 16 + 16 : 0;
@@ -124,7 +124,7 @@ std::unique_ptr<OrderFile> OrderFile::create(Services& services, const std::stri
 
 void OrderFile::close() {
   cursor_.clear();
-  cache_.clear();
+  clear_cache();
   dirty_.clear();
   file_.close();
 }
@@ -207,21 +207,51 @@ void OrderFile::raise_corruption() {
   raise_error(services_, dbfntx_error(kCorruption, kCorruptionSubcode, Allow::QuitOnly, name_));
 }
 
+OrderFile::Page* OrderFile::cached(std::uint32_t offset) const {
+  const std::size_t number = offset / kOrderPageSize;
+  if (offset % kOrderPageSize == 0 && number < cache_.size() && cache_[number]) return cache_[number].get();
+  if (strays_.empty()) return nullptr;
+  auto it = strays_.find(offset);
+  return it == strays_.end() ? nullptr : it->second.get();
+}
+
+OrderFile::Page& OrderFile::keep(std::uint32_t offset, Page p) {
+  if (!page_offset(offset)) {
+    return *strays_.insert_or_assign(offset, std::make_unique<Page>(std::move(p))).first->second;
+  }
+  if (!strays_.empty()) strays_.erase(offset);  // a page allocated where a stray was kept
+  const std::size_t number = offset / kOrderPageSize;
+  if (number >= cache_.size()) cache_.resize(std::max<std::size_t>(number + 1, cache_.size() * 2));
+  std::unique_ptr<Page>& slot = cache_[number];
+  if (slot) {
+    *slot = std::move(p);
+  } else {
+    slot = std::make_unique<Page>(std::move(p));
+    ++cached_;
+  }
+  return *slot;
+}
+
+void OrderFile::clear_cache() {
+  cache_.clear();
+  cached_ = 0;
+  strays_.clear();
+}
+
 // A page that cannot be read, or that is no page of this order, raises its
 // error; should the handler return, it counts as an empty leaf, so that no
 // walk goes on through it.
 OrderFile::Page& OrderFile::page(std::uint32_t offset) {
   ++page_visits_;
-  auto it = cache_.find(offset);
-  if (it != cache_.end()) {
-    it->second.visited = page_visits_;
-    return it->second;
+  if (Page* kept = cached(offset)) {
+    kept->visited = page_visits_;
+    return *kept;
   }
   if (!page_offset(offset)) {
     raise_corruption();
     Page empty = new_page();
     empty.offset = offset;
-    return cache_.emplace(offset, std::move(empty)).first->second;
+    return keep(offset, std::move(empty));
   }
   unsigned char buffer[kOrderPageSize];
   const platform::IoResult r = file_.read_at(buffer, kOrderPageSize, offset);
@@ -237,7 +267,7 @@ OrderFile::Page& OrderFile::page(std::uint32_t offset) {
     read.offset = offset;
   }
   read.visited = page_visits_;
-  return cache_.emplace(offset, std::move(read)).first->second;
+  return keep(offset, std::move(read));
 }
 
 void OrderFile::mark_dirty(Page& p) { dirty_.push_back(p.offset); }
@@ -248,7 +278,7 @@ std::uint32_t OrderFile::allocate(Page p) {
   header_due_ = true;
   p.offset = offset;
   p.visited = page_visits_;
-  cache_.insert_or_assign(offset, std::move(p));
+  keep(offset, std::move(p));
   dirty_.push_back(offset);
   return offset;
 }
@@ -313,14 +343,23 @@ void OrderFile::begin_change() {
 // near the root, which every search passes through, stay. Called between
 // operations, when no page is dirty or referenced.
 void OrderFile::trim_cache() {
-  if (cache_.size() <= cache_limit_) return;
+  if (cached_ + strays_.size() <= cache_limit_) return;
   std::vector<std::uint64_t> visits;
-  visits.reserve(cache_.size());
-  for (const auto& entry : cache_) visits.push_back(entry.second.visited);
+  visits.reserve(cached_ + strays_.size());
+  for (const auto& kept : cache_) {
+    if (kept) visits.push_back(kept->visited);
+  }
+  for (const auto& entry : strays_) visits.push_back(entry.second->visited);
   const auto middle = visits.begin() + static_cast<std::ptrdiff_t>(visits.size() / 2);
   std::nth_element(visits.begin(), middle, visits.end());
   const std::uint64_t keep_from = *middle;
-  std::erase_if(cache_, [&](const auto& entry) { return entry.second.visited < keep_from; });
+  for (auto& kept : cache_) {
+    if (kept && kept->visited < keep_from) {
+      kept.reset();
+      --cached_;
+    }
+  }
+  std::erase_if(strays_, [&](const auto& entry) { return entry.second->visited < keep_from; });
 }
 
 // ---------------------------------------------------------- page editing
@@ -390,7 +429,7 @@ void OrderFile::rebalance(Page& left, Page& right, Page& parent, int sep, int le
 
 void OrderFile::build(const KeyList& keys) {
   cursor_.clear();
-  cache_.clear();
+  clear_cache();
   dirty_.clear();
   const int m = max_keys_;
   std::vector<unsigned char> group(kWriteGroup * kOrderPageSize);
@@ -469,7 +508,7 @@ void OrderFile::build(const KeyList& keys) {
 
 void OrderFile::rebuild(const KeyList& keys) {
   cursor_.clear();
-  cache_.clear();
+  clear_cache();
   dirty_.clear();
   const int os_code = file_.truncate(kOrderPageSize);
   if (os_code != 0) raise_write_error(os_code);
@@ -671,19 +710,19 @@ bool OrderFile::locate(std::string_view key, std::uint32_t record) {
 
 std::optional<std::uint32_t> OrderFile::cursor_record() const {
   if (cursor_.empty()) return std::nullopt;
-  auto it = cache_.find(cursor_.back().first);
-  if (it == cache_.end()) {
+  const Page* p = cached(cursor_.back().first);
+  if (p == nullptr) {
     // The page left the cache; the caller locates again.
     return std::nullopt;
   }
-  return it->second.items[static_cast<std::size_t>(cursor_.back().second)].record;
+  return p->items[static_cast<std::size_t>(cursor_.back().second)].record;
 }
 
 std::optional<std::string_view> OrderFile::cursor_key() const {
   if (cursor_.empty()) return std::nullopt;
-  auto it = cache_.find(cursor_.back().first);
-  if (it == cache_.end()) return std::nullopt;
-  return std::string_view(it->second.items[static_cast<std::size_t>(cursor_.back().second)].key);
+  const Page* p = cached(cursor_.back().first);
+  if (p == nullptr) return std::nullopt;
+  return std::string_view(p->items[static_cast<std::size_t>(cursor_.back().second)].key);
 }
 
 std::optional<std::uint32_t> OrderFile::next() {

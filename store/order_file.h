@@ -166,6 +166,11 @@ class OrderFile {
   void encode(const Page& page, unsigned char* out) const;
   Page decode(std::uint32_t offset, const unsigned char* in) const;
   Page& page(std::uint32_t offset);
+  // The decoded page at offset when it is kept, else null.
+  Page* cached(std::uint32_t offset) const;
+  // Keeps the decoded page at offset, replacing one kept there.
+  Page& keep(std::uint32_t offset, Page page);
+  void clear_cache();
   void mark_dirty(Page& page);
   std::uint32_t allocate(Page page);
   void write_pages(const unsigned char* bytes, std::size_t pages, std::uint32_t offset);
@@ -222,7 +227,14 @@ class OrderFile {
   bool in_record_order_ = true;
   std::uint32_t highest_record_ = 0;  // the highest record number ever inserted or built
 
-  std::unordered_map<std::uint32_t, Page> cache_;
+  // The decoded pages by page number (offset / kOrderPageSize), null where
+  // none is kept: a lookup is one index. Each page is its own allocation, so
+  // that a reference handed out stays good while pages are added.
+  std::vector<std::unique_ptr<Page>> cache_;
+  std::size_t cached_ = 0;  // the pages in cache_
+  // Pages kept for offsets that name no page of this order (each an empty
+  // leaf, after its corruption error).
+  std::unordered_map<std::uint32_t, std::unique_ptr<Page>> strays_;
   std::vector<std::uint32_t> dirty_;
   Path cursor_;  // empty: no valid cursor
   std::uint64_t page_visits_ = 0;
