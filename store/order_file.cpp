@@ -1,6 +1,7 @@
 #include "store/order_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <numeric>
 
@@ -48,32 +49,67 @@ void KeyList::add(std::string_view key, std::uint32_t record) {
 }
 
 std::vector<std::uint32_t> KeyList::sorted_indices() const {
-  // Each key's first eight bytes as one big-endian number (unsigned bytes,
-  // so numbers compare as the bytes do) beside its index: most comparisons
-  // then touch only this array; the rest of the key is compared when the
-  // first eight bytes are equal.
+  // Sorted in rounds of eight key bytes. Each entry holds eight bytes of its
+  // key as one big-endian number (unsigned bytes, so numbers compare as the
+  // bytes do) beside its index: the first round sorts on the first eight
+  // bytes, then each run of entries still equal takes its next eight bytes and
+  // is sorted again, until the key ends. The sorts touch only this array, and
+  // a key's bytes are read once a round, not once a comparison.
   struct Entry {
     std::uint64_t head;
     std::uint32_t index;
   };
   const std::size_t w = static_cast<std::size_t>(width_);
-  const std::size_t head_bytes = std::min<std::size_t>(w, 8);
   const unsigned char* base = reinterpret_cast<const unsigned char*>(bytes_.data());
+  auto head_at = [&](std::uint32_t index, std::size_t from) {
+    const unsigned char* key = base + index * w + from;
+    std::uint64_t head = 0;
+    if (from + 8 <= w) {
+      std::memcpy(&head, key, 8);
+      if constexpr (std::endian::native == std::endian::little) head = __builtin_bswap64(head);
+      return head;
+    }
+    for (std::size_t k = 0; k < 8; ++k) head = (head << 8) | (from + k < w ? key[k] : 0u);
+    return head;
+  };
+  // The index decides between equal heads: equal keys then stand in the
+  // order they were added, which is ascending record order when the records
+  // came that way (as a table's are read).
+  auto by_head = [](const Entry& a, const Entry& b) { return a.head != b.head ? a.head < b.head : a.index < b.index; };
   std::vector<Entry> entries(records_.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    std::uint64_t head = 0;
-    for (std::size_t k = 0; k < 8; ++k) head = (head << 8) | (k < head_bytes ? base[i * w + k] : 0u);
-    entries[i] = Entry{head, static_cast<std::uint32_t>(i)};
+    entries[i] = Entry{head_at(static_cast<std::uint32_t>(i), 0), static_cast<std::uint32_t>(i)};
   }
-  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-    if (a.head != b.head) return a.head < b.head;
-    if (w > 8) {
-      const int c = std::memcmp(base + a.index * w + 8, base + b.index * w + 8, w - 8);
-      if (c != 0) return c < 0;
+  std::sort(entries.begin(), entries.end(), by_head);
+  const bool added_in_record_order = std::is_sorted(records_.begin(), records_.end());
+
+  struct Run {
+    std::size_t begin;
+    std::size_t end;
+    std::size_t from;  // the key bytes its heads hold
+  };
+  std::vector<Run> runs{Run{0, entries.size(), 0}};
+  while (!runs.empty()) {
+    const Run run = runs.back();
+    runs.pop_back();
+    for (std::size_t i = run.begin; i < run.end;) {
+      std::size_t j = i + 1;
+      while (j < run.end && entries[j].head == entries[i].head) ++j;
+      const auto first = entries.begin() + static_cast<std::ptrdiff_t>(i);
+      const auto last = entries.begin() + static_cast<std::ptrdiff_t>(j);
+      if (j - i > 1 && run.from + 8 < w) {
+        for (auto e = first; e != last; ++e) e->head = head_at(e->index, run.from + 8);
+        std::sort(first, last, by_head);
+        runs.push_back(Run{i, j, run.from + 8});
+      } else if (j - i > 1 && !added_in_record_order) {
+        // Equal keys: ascending record number.
+        std::sort(first, last, [&](const Entry& a, const Entry& b) {
+          return records_[a.index] != records_[b.index] ? records_[a.index] < records_[b.index] : a.index < b.index;
+        });
+      }
+      i = j;
     }
-    if (records_[a.index] != records_[b.index]) return records_[a.index] < records_[b.index];
-    return a.index < b.index;
-  });
+  }
   std::vector<std::uint32_t> order(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].index;
   return order;
