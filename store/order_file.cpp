@@ -1,6 +1,7 @@
 #include "store/order_file.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <numeric>
@@ -24,6 +25,50 @@ constexpr std::size_t kMaxDepth = 64;
 
 int compare_bytes(std::string_view a, std::string_view b, std::size_t n) {
   return n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
+}
+
+// A key being sorted: eight of its bytes as one big-endian number beside its
+// index in the key list.
+struct SortEntry {
+  std::uint64_t head;
+  std::uint32_t index;
+};
+
+bool by_head(const SortEntry& a, const SortEntry& b) {
+  return a.head != b.head ? a.head < b.head : a.index < b.index;
+}
+
+// Below this many entries a comparison sort is quicker than passes over them.
+constexpr std::size_t kRadixFrom = 512;
+
+// Sorts entries that stand in index order by (head, index): a stable pass per
+// byte of the head, lowest byte first, skipping the bytes all entries share.
+// spare holds as many entries.
+void sort_by_head(SortEntry* first, SortEntry* last, SortEntry* spare) {
+  const std::size_t n = static_cast<std::size_t>(last - first);
+  if (n < kRadixFrom) {
+    std::sort(first, last, by_head);
+    return;
+  }
+  std::vector<std::array<std::size_t, 256>> counts(8);
+  for (const SortEntry* e = first; e != last; ++e) {
+    for (std::size_t b = 0; b < 8; ++b) ++counts[b][(e->head >> (8 * b)) & 0xFF];
+  }
+  SortEntry* from = first;
+  SortEntry* to = spare;
+  for (std::size_t b = 0; b < 8; ++b) {
+    std::array<std::size_t, 256>& count = counts[b];
+    if (count[(from->head >> (8 * b)) & 0xFF] == n) continue;  // one value: nothing moves
+    std::size_t at = 0;
+    for (std::size_t& c : count) {
+      const std::size_t here = c;
+      c = at;
+      at += here;
+    }
+    for (const SortEntry* e = from; e != from + n; ++e) to[count[(e->head >> (8 * b)) & 0xFF]++] = *e;
+    std::swap(from, to);
+  }
+  if (from != first) std::copy(from, from + n, first);
 }
 
 }  // namespace
@@ -55,10 +100,6 @@ std::vector<std::uint32_t> KeyList::sorted_indices() const {
   // bytes, then each run of entries still equal takes its next eight bytes and
   // is sorted again, until the key ends. The sorts touch only this array, and
   // a key's bytes are read once a round, not once a comparison.
-  struct Entry {
-    std::uint64_t head;
-    std::uint32_t index;
-  };
   const std::size_t w = static_cast<std::size_t>(width_);
   const unsigned char* base = reinterpret_cast<const unsigned char*>(bytes_.data());
   auto head_at = [&](std::uint32_t index, std::size_t from) {
@@ -75,12 +116,12 @@ std::vector<std::uint32_t> KeyList::sorted_indices() const {
   // The index decides between equal heads: equal keys then stand in the
   // order they were added, which is ascending record order when the records
   // came that way (as a table's are read).
-  auto by_head = [](const Entry& a, const Entry& b) { return a.head != b.head ? a.head < b.head : a.index < b.index; };
-  std::vector<Entry> entries(records_.size());
+  std::vector<SortEntry> entries(records_.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    entries[i] = Entry{head_at(static_cast<std::uint32_t>(i), 0), static_cast<std::uint32_t>(i)};
+    entries[i] = SortEntry{head_at(static_cast<std::uint32_t>(i), 0), static_cast<std::uint32_t>(i)};
   }
-  std::sort(entries.begin(), entries.end(), by_head);
+  std::vector<SortEntry> spare(entries.size());
+  sort_by_head(entries.data(), entries.data() + entries.size(), spare.data());
   const bool added_in_record_order = std::is_sorted(records_.begin(), records_.end());
 
   struct Run {
@@ -95,15 +136,16 @@ std::vector<std::uint32_t> KeyList::sorted_indices() const {
     for (std::size_t i = run.begin; i < run.end;) {
       std::size_t j = i + 1;
       while (j < run.end && entries[j].head == entries[i].head) ++j;
-      const auto first = entries.begin() + static_cast<std::ptrdiff_t>(i);
-      const auto last = entries.begin() + static_cast<std::ptrdiff_t>(j);
+      SortEntry* const first = entries.data() + i;
+      SortEntry* const last = entries.data() + j;
       if (j - i > 1 && run.from + 8 < w) {
-        for (auto e = first; e != last; ++e) e->head = head_at(e->index, run.from + 8);
-        std::sort(first, last, by_head);
+        // In index order, as equal heads stand.
+        for (SortEntry* e = first; e != last; ++e) e->head = head_at(e->index, run.from + 8);
+        sort_by_head(first, last, spare.data());
         runs.push_back(Run{i, j, run.from + 8});
       } else if (j - i > 1 && !added_in_record_order) {
         // Equal keys: ascending record number.
-        std::sort(first, last, [&](const Entry& a, const Entry& b) {
+        std::sort(first, last, [&](const SortEntry& a, const SortEntry& b) {
           return records_[a.index] != records_[b.index] ? records_[a.index] < records_[b.index] : a.index < b.index;
         });
       }

@@ -127,13 +127,13 @@ TEST(KeyListSort, KeysSortBytewiseAndEqualKeysByRecordNumber) {
       const std::string alphabet = std::string("ab Z") + '\x80' + '\xff';
       std::vector<std::string> texts;
       std::vector<std::uint32_t> records;
-      for (std::uint32_t i = 0; i < 600; ++i) {
+      for (std::uint32_t i = 0; i < 2000; ++i) {
         // A shared prefix of random length, then a few random bytes: many
         // keys agree through several rounds of eight bytes, many are equal.
         std::string key(static_cast<std::size_t>(random() % static_cast<unsigned>(width + 1)), 'q');
         for (int k = random() % 3; k > 0; --k) key += alphabet[random() % alphabet.size()];
         texts.push_back(key);
-        records.push_back(ascending ? i / 3 + 1 : static_cast<std::uint32_t>(random() % 200 + 1));
+        records.push_back(ascending ? i / 3 + 1 : static_cast<std::uint32_t>(random() % 600 + 1));
       }
       KeyList keys(width);
       for (std::size_t i = 0; i < texts.size(); ++i) keys.add(texts[i], records[i]);
