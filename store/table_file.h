@@ -1,11 +1,11 @@
 // One open table file (.dbf) with its memo file (.dbt): the current record,
 // its fields read and written, commit, pack and the moments the header is
 // written. The parts it is built of have files of their own: the fields
-// (field.h), the header and descriptors (table_header.h), a value in a field's bytes
-// (field_encoding.h, memo_field.h), the records read and written through
-// what is kept in memory (table_records.h, read_ahead.h), how many records
-// the file holds whole after a failed write (records_on_disk.h) and the
-// pack (table_pack.h).
+// (field.h), the header and descriptors (table_header.h), a value in a
+// field's bytes (field_encoding.h, memo_field.h), the records read and
+// written through what is kept in memory (table_records.h, read_ahead.h),
+// how many records the file holds whole after a failed write
+// (records_on_disk.h) and the pack (table_pack.h).
 //
 // File layout (integers little-endian):
 //   header, 32 bytes:
