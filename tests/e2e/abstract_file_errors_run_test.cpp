@@ -2,19 +2,15 @@
 // box. Quit ends the run with exit code 1 and the message on standard error;
 // after Default the run goes on to its normal end without the file.
 #include <filesystem>
-#include <sstream>
 #include <string>
 
-#include <fcntl.h>
 #include <grp.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include "bench/export_generator.h"
 #include "support/folder_files.h"
+#include "support/generated_export.h"
 #include "support/headless_run.h"
 #include "support/table_consistency.h"
 #include "support/temp_dir.h"
@@ -29,23 +25,13 @@ const std::string kBox = "\r\nError TERM/2020  Create error: abstract.txt (DOS E
 class AbstractFileErrorsRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::ostringstream text;
-    bench::ExportOptions options;
-    options.records = 60;
-    options.last_year = 2025;
-    bench::write_export(text, options);
-    input_ = text.str();
+    input_ = generated_export({.records = 60, .last_year = 2025});
     alone_ = make_folder("alone");
     const HeadlessRun r = run_headless(alone_, " 00002025");
     ASSERT_EQ(r.exit_code, 0) << r.err;
   }
 
-  fs::path make_folder(const std::string& name) {
-    const fs::path folder = scratch_.path() / name;
-    fs::create_directory(folder);
-    write_file(folder / "data.txt", input_);
-    return folder;
-  }
+  fs::path make_folder(const std::string& name) { return folder_with_data(scratch_.path(), name, input_); }
 
   TempDir scratch_;
   std::string input_;
@@ -90,20 +76,12 @@ TEST_F(AbstractFileErrorsRun, AReadOnlyFileOfAnotherUserGivesTheBoxAndStays) {
   const fs::path keys = scratch_.path() / "keys";
   const fs::path err = scratch_.path() / "err";
   write_file(keys, " q");
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(folder.c_str()) != 0) ::_exit(120);
-    ::dup2(::open(keys.c_str(), O_RDONLY), 0);
-    ::dup2(::open("/dev/null", O_WRONLY), 1);
-    ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+  // The streams are opened as root, then the program runs as nobody.
+  const int code = run_headless_to_end(folder, keys, err, [&] {
     if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) ::_exit(122);
-    ::execl(ZOLM_BINARY, ZOLM_BINARY, static_cast<char*>(nullptr));
-    ::_exit(121);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  });
   const std::string text = read_file(err);
-  EXPECT_EQ(exit_code_of(status), 1) << text;
+  EXPECT_EQ(code, 1) << text;
   EXPECT_EQ(text.rfind(kBox, 0), 0u) << text;
   EXPECT_EQ(read_file(folder / "abstract.txt"), "stale");
   EXPECT_EQ(table_faults({folder}), "");

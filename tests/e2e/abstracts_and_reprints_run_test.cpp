@@ -6,18 +6,18 @@
 // "core.dbt".
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "bench/export_generator.h"
 #include "core/text.h"
 #include "import/import_fixture.h"
+#include "support/export_lines.h"
+#include "support/generated_export.h"
 #include "support/headless_run.h"
 #include "support/real_exports.h"
+#include "support/table_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace zolm::test {
@@ -28,19 +28,10 @@ namespace fs = std::filesystem;
 // Per article of the export (each "PT " line starts one), its abstract: the
 // lines of its last "AB " tag, each without its trailing blanks, joined by one
 // blank; empty without one.
-std::vector<std::string> abstracts_in(std::string bytes) {
-  std::erase_if(bytes, [](char c) { return c == '\xFF' || c == '\xFE'; });
+std::vector<std::string> abstracts_in(const std::string& bytes) {
   std::vector<std::string> abstracts;
   bool in_abstract = false;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string tag = pad(line.substr(0, 3), 3);
-    const std::string text(trim_right(line.size() > 3 ? std::string_view(line).substr(3) : ""));
+  for (const auto& [tag, text] : export_lines(bytes)) {
     if (tag == "PT ") {
       abstracts.emplace_back();
       in_abstract = false;
@@ -56,12 +47,6 @@ std::vector<std::string> abstracts_in(std::string bytes) {
     }
   }
   return abstracts;
-}
-
-std::uint32_t le32(const std::string& bytes, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return v;
 }
 
 // The text a memo field's block number leads to in the memo file's bytes: up
@@ -107,7 +92,7 @@ void check_run(const fs::path& folder) {
     }
   }
   EXPECT_GT(stored, 0u);
-  EXPECT_EQ(le32(dbt, 0), blocks);
+  EXPECT_EQ(le32_at(dbt, 0), blocks);
   EXPECT_LE(dbt.size(), blocks * 512);
   EXPECT_GT(dbt.size(), (blocks - 1) * 512);
 
@@ -125,33 +110,18 @@ void check_run(const fs::path& folder) {
   EXPECT_GT(reprints, 0u);
 }
 
-class AbstractsAndReprints : public ::testing::TestWithParam<const char*> {};
+class AbstractsAndReprints : public RealExportTest {};
 
-TEST_P(AbstractsAndReprints, RealExport) {
-  const fs::path source = real_export(GetParam());
-  if (!fs::exists(source)) GTEST_SKIP() << real_export_missing(source);
-  TempDir folder;
-  fs::copy_file(source, folder.path() / "data.txt");
-  check_run(folder.path());
-}
+TEST_P(AbstractsAndReprints, RealExport) { check_run(folder()); }
 
-INSTANTIATE_TEST_SUITE_P(Exports, AbstractsAndReprints, ::testing::Values("small-50.txt", "medium-500.txt"),
-                         [](const auto& info) {
-                           return std::string(info.param).substr(0, std::string(info.param).find('-'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Exports, AbstractsAndReprints, real_exports(), real_export_test_name);
 
 // Abstracts of up to 10,000 characters, broken by the normaliser into up to a
 // hundred pieces; reprint lines of two to four entries, both phrasings.
 TEST(AbstractsAndReprintsGenerated, GeneratedExport) {
   TempDir folder;
-  {
-    std::ofstream out(folder.path() / "data.txt", std::ios::binary);
-    bench::ExportOptions options;
-    options.records = 300;
-    options.seed = 11;
-    options.several_reprint_authors = true;
-    bench::write_export(out, options);
-  }
+  write_file(folder.path() / "data.txt",
+             generated_export({.records = 300, .seed = 11, .several_reprint_authors = true}));
   const std::string bytes = read_file(folder.path() / "data.txt");
   ASSERT_TRUE(contains(bytes, "(corresponding author), ")) << "the generator wrote no current reprint line";
   check_run(folder.path());

@@ -2,21 +2,18 @@
 // as SIGTERM does: at a spread of moments of a whole run each ends it with
 // 128 + its number and leaves only true tables. A signal that the parent set
 // to be ignored stays ignored: the run goes on and ends as a run alone does.
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <sstream>
+#include <functional>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
-#include "bench/export_generator.h"
 #include "support/folder_files.h"
+#include "support/generated_export.h"
 #include "support/headless_run.h"
 #include "support/table_consistency.h"
 #include "support/temp_dir.h"
@@ -30,56 +27,33 @@ using Clock = std::chrono::steady_clock;
 class BreakSignalsRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::ostringstream text;
-    bench::ExportOptions options;
-    options.records = 200;
-    options.last_year = 2025;
-    bench::write_export(text, options);
-    input_ = text.str();
+    input_ = generated_export({.records = 200, .last_year = 2025});
     keys_ = scratch_.path() / "keys";
     write_file(keys_, " 00002025");  // the help page, then the year window
     // A run alone, and how long it takes here (the shorter of two).
     alone_ = make_folder("alone");
-    int status = 0;
-    for (int run = 0; run < 2; ++run) {
-      const auto start = Clock::now();
-      ::waitpid(start_headless(alone_, keys_, scratch_.path() / "alone.err"), &status, 0);
-      duration_ = std::min(duration_, Clock::now() - start);
-      ASSERT_EQ(exit_code_of(status), 0) << read_file(scratch_.path() / "alone.err");
-    }
+    const auto duration = shorter_of_two_runs(alone_, keys_, scratch_.path() / "alone.err");
+    ASSERT_TRUE(duration) << read_file(scratch_.path() / "alone.err");
+    duration_ = *duration;
   }
 
-  fs::path make_folder(const std::string& name) {
-    const fs::path folder = scratch_.path() / name;
-    fs::create_directory(folder);
-    write_file(folder / "data.txt", input_);
-    return folder;
-  }
+  fs::path make_folder(const std::string& name) { return folder_with_data(scratch_.path(), name, input_); }
 
-  // Starts a run in a new folder, lets it work for the given part of a whole
+  // Starts a run in the folder, lets it work for the given part of a whole
   // run, stops it and sends it the signals; gives the exit status, or nothing
   // when the run had already ended (that moment does not count).
-  std::optional<int> signalled_run(const fs::path& folder, const fs::path& err, double part,
-                                   const std::vector<int>& signals, const std::function<void()>& before_exec = {}) {
-    const pid_t pid = start_headless(folder, keys_, err, before_exec);
-    std::this_thread::sleep_for(std::chrono::duration_cast<Clock::duration>(duration_ * part));
-    // Stopped first, so that a signal cannot come after the run's end
-    // unnoticed.
-    int status = 0;
-    ::kill(pid, SIGSTOP);
-    ::waitpid(pid, &status, WUNTRACED);
-    if (!WIFSTOPPED(status)) return std::nullopt;
-    for (int s : signals) ::kill(pid, s);
-    ::kill(pid, SIGCONT);
-    ::waitpid(pid, &status, 0);
-    return status;
+  std::optional<int> signalled_run_at(const fs::path& folder, const fs::path& err, double part,
+                                      const std::vector<int>& signals,
+                                      const std::function<void()>& before_exec = {}) {
+    return signalled_run(folder, keys_, err, std::chrono::duration_cast<Clock::duration>(duration_ * part), signals,
+                         before_exec);
   }
 
   TempDir scratch_;
   std::string input_;
   fs::path keys_;
   fs::path alone_;
-  Clock::duration duration_ = Clock::duration::max();
+  Clock::duration duration_{};
 };
 
 TEST_F(BreakSignalsRun, EachSignalStopsTheRunWith128PlusItsNumberAndTrueTables) {
@@ -106,7 +80,7 @@ TEST_F(BreakSignalsRun, EachSignalStopsTheRunWith128PlusItsNumberAndTrueTables) 
       const std::string name = std::string(s.name) + "-" + std::to_string(runs++);
       const fs::path folder = make_folder(name);
       const fs::path err = scratch_.path() / (name + ".err");
-      const std::optional<int> status = signalled_run(folder, err, part, {s.number});
+      const std::optional<int> status = signalled_run_at(folder, err, part, {s.number});
       if (!status) continue;
       ++counted;
       folders.push_back(folder);
@@ -133,7 +107,7 @@ TEST_F(BreakSignalsRun, ASignalIgnoredByTheParentStaysIgnored) {
     const std::string name = "ignored-" + std::to_string(counted) + "-" + std::to_string(part);
     const fs::path folder = make_folder(name);
     const fs::path err = scratch_.path() / (name + ".err");
-    const std::optional<int> status = signalled_run(folder, err, part, ignored, [&] {
+    const std::optional<int> status = signalled_run_at(folder, err, part, ignored, [&] {
       for (int s : ignored) ::signal(s, SIG_IGN);
     });
     if (!status) continue;

@@ -4,7 +4,6 @@
 // exit code 1 and the error on standard error, and every table left is true.
 #include <csignal>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 #include <sys/resource.h>
@@ -12,8 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bench/export_generator.h"
-
+#include "support/generated_export.h"
 #include "support/headless_run.h"
 #include "support/shell.h"
 #include "support/table_consistency.h"
@@ -30,23 +28,16 @@ namespace fs = std::filesystem;
 int run_with_file_size_limit(const fs::path& folder, const std::string& keys, rlim_t limit, const fs::path& err) {
   TempDir io;
   write_file(io.path() / "in", keys);
-  const pid_t pid = start_headless(folder, io.path() / "in", err, [limit] {
+  return run_headless_to_end(folder, io.path() / "in", err, [limit] {
     ::signal(SIGXFSZ, SIG_DFL);
     rlimit rl{limit, limit};
     ::setrlimit(RLIMIT_FSIZE, &rl);
   });
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return exit_code_of(status);
 }
 
 // A made-up export of about 700 KB: its copy "data2.txt" fits within the
 // limits below, the line table does not.
-std::string export_text() {
-  std::ostringstream out;
-  bench::write_export(out, bench::ExportOptions{100});
-  return out.str();
-}
+std::string export_text() { return generated_export({.records = 100}); }
 
 constexpr const char* kWriteError = "\r\nError DBFNTX/1011  Write error: data.dbf (DOS Error 112)";
 

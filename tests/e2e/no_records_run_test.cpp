@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
-#include "bench/export_generator.h"
 #include "support/folder_files.h"
+#include "support/generated_export.h"
 #include "support/headless_run.h"
 #include "support/temp_dir.h"
 
@@ -35,13 +34,7 @@ std::map<std::string, std::string> exact_files(const fs::path& folder) {
 
 TEST(NoRecordsRun, InputThatIsNoTaggedExportLeavesTheEarlierRunsFiles) {
   TempDir folder;
-  {
-    std::ofstream out(folder.path() / "data.txt", std::ios::binary);
-    bench::ExportOptions options;
-    options.records = 20;
-    options.seed = 3;
-    bench::write_export(out, options);
-  }
+  write_file(folder.path() / "data.txt", generated_export({.records = 20, .seed = 3}));
   ASSERT_EQ(run_headless(folder.path(), " \r\r").exit_code, 0);
 
   const struct {

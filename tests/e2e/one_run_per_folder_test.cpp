@@ -2,11 +2,9 @@
 // spread of moments of the first) ends at once with exit code 4 and the
 // refusal on standard error, and writes, replaces or empties nothing; the
 // first then ends as a run alone does, with the same files.
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -17,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "bench/export_generator.h"
 #include "support/folder_files.h"
+#include "support/generated_export.h"
 #include "support/headless_run.h"
 #include "support/temp_dir.h"
 
@@ -42,35 +40,21 @@ bool folder_locked(const fs::path& folder) {
 
 TEST(OneRunPerFolder, ASecondRunEndsWith4AndChangesNothingOfTheFirst) {
   TempDir scratch;
-  std::ostringstream text;
-  bench::ExportOptions options;
-  options.records = 200;
-  options.last_year = 2025;
-  bench::write_export(text, options);
-  const std::string input = text.str();
+  const std::string input = generated_export({.records = 200, .last_year = 2025});
   const fs::path keys = scratch.path() / "keys";
   write_file(keys, kKeys);
 
   // A run alone, and how long it takes here (the shorter of two).
-  const fs::path alone = scratch.path() / "alone";
-  fs::create_directory(alone);
-  write_file(alone / "data.txt", input);
-  Clock::duration duration = Clock::duration::max();
-  int status = 0;
-  for (int run = 0; run < 2; ++run) {
-    const auto start = Clock::now();
-    ::waitpid(start_headless(alone, keys, scratch.path() / "alone.err"), &status, 0);
-    duration = std::min(duration, Clock::now() - start);
-    ASSERT_EQ(exit_code_of(status), 0) << read_file(scratch.path() / "alone.err");
-  }
+  const fs::path alone = folder_with_data(scratch.path(), "alone", input);
+  const auto duration = shorter_of_two_runs(alone, keys, scratch.path() / "alone.err");
+  ASSERT_TRUE(duration) << read_file(scratch.path() / "alone.err");
   const auto alone_files = folder_files(alone);
 
+  int status = 0;
   int refused = 0;
   for (int i = 0; i < kMoments; ++i) {
     SCOPED_TRACE("moment " + std::to_string(i));
-    const fs::path folder = scratch.path() / ("moment-" + std::to_string(i));
-    fs::create_directory(folder);
-    write_file(folder / "data.txt", input);
+    const fs::path folder = folder_with_data(scratch.path(), "moment-" + std::to_string(i), input);
     // An earlier run's file, which the second run must not touch either.
     write_file(folder / "cr.dbf", "earlier run");
     const fs::path first_err = scratch.path() / ("first-" + std::to_string(i) + ".err");
@@ -84,7 +68,7 @@ TEST(OneRunPerFolder, ASecondRunEndsWith4AndChangesNothingOfTheFirst) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (ended) continue;  // no moment of it was seen
-    std::this_thread::sleep_for(duration * i / kMoments);
+    std::this_thread::sleep_for(*duration * i / kMoments);
     // The first run stopped while the second one tries, so that what the
     // second leaves can be told apart from what the first writes.
     ::kill(first, SIGSTOP);
@@ -111,13 +95,12 @@ TEST(OneRunPerFolder, ASecondRunEndsWith4AndChangesNothingOfTheFirst) {
 // run with 4 before the help page, also where "data.txt" would be refused
 // (no records) or is missing, and leaves every file as it was.
 TEST(OneRunPerFolder, AHeldFolderIsRefusedBeforeEverythingElse) {
-  std::ostringstream text;
-  bench::write_export(text, bench::ExportOptions{20});
   const struct {
     const char* what;
     bool has_data;
     std::string data;
-  } cases[] = {{"an export", true, text.str()}, {"no records", true, ""}, {"no data.txt", false, ""}};
+  } cases[] = {
+      {"an export", true, generated_export({.records = 20})}, {"no records", true, ""}, {"no data.txt", false, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir folder;

@@ -5,10 +5,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "bench/export_generator.h"
+#include "support/generated_export.h"
 #include "support/shell.h"
 #include "support/temp_dir.h"
 #include "support/tmux_terminal.h"
@@ -26,11 +25,8 @@ TEST(ProgressInTerminal, RowsTwelveAndThirteenShowTheMessageDuringProcessing) {
   if (!TmuxTerminal::available()) GTEST_SKIP() << "tmux is not installed";
   TempDir folder;
   TempDir io;
-  {
-    // About 16 MB: the processing lasts long enough to be watched.
-    std::ofstream out(folder.path() / "data.txt", std::ios::binary);
-    bench::write_export(out, bench::ExportOptions{2400});
-  }
+  // About 16 MB: the processing lasts long enough to be watched.
+  write_file(folder.path() / "data.txt", generated_export({.records = 2400}));
   TmuxTerminal term;
   term.run_zolm(folder.path(), io.path());
   // The help page's key wait.

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/export_generator.h"
+#include "support/generated_export.h"
 #include "support/headless_run.h"
 #include "support/real_exports.h"
 #include "support/shell.h"
@@ -215,11 +215,8 @@ TEST(Readme, TheOwnExportCommandJoinsTheSavedFilesAndRuns) {
   fs::create_directories(home.path() / "zolm" / "build");
   fs::create_symlink(ZOLM_BINARY, home.path() / "zolm" / "build" / "zolm");
   for (const auto& [name, seed] : {std::pair{"savedrecs.txt", 1}, std::pair{"savedrecs(1).txt", 2}}) {
-    std::ofstream out(home.path() / "Downloads" / name, std::ios::binary);
-    bench::ExportOptions options;
-    options.records = 20;
-    options.seed = static_cast<std::uint64_t>(seed);
-    bench::write_export(out, options);
+    write_file(home.path() / "Downloads" / name,
+               generated_export({.records = 20, .seed = static_cast<std::uint64_t>(seed)}));
   }
   const std::string out = shell_output("printf ' \\r\\r' | HOME=" + quoted(home.path().string()) + " bash -c " +
                                        quoted(command) + " 2>&1; echo \"exit $?\"");
@@ -233,24 +230,17 @@ TEST(Readme, TheOwnExportCommandJoinsTheSavedFilesAndRuns) {
 }
 
 // The Python lines on the folder of a run on each real export.
-class ReadmeOnRealExports : public ::testing::TestWithParam<const char*> {};
+class ReadmeOnRealExports : public RealExportTest {};
 
 TEST_P(ReadmeOnRealExports, ThePythonLinesRun) {
-  const fs::path source = real_export(GetParam());
-  if (!fs::exists(source)) GTEST_SKIP() << real_export_missing(source);
-  TempDir run;
-  fs::copy_file(source, run.path() / "data.txt");
-  const HeadlessRun r = run_headless(run.path(), " \r\r");
+  const HeadlessRun r = run_headless(folder(), " \r\r");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::vector<std::string> skipped;
-  expect_python_lines_run(run.path(), skipped);
+  expect_python_lines_run(folder(), skipped);
   if (!skipped.empty()) GTEST_SKIP() << skipped.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Exports, ReadmeOnRealExports, ::testing::Values("small-50.txt", "medium-500.txt"),
-                         [](const auto& info) {
-                           return std::string(info.param).substr(0, std::string(info.param).find('-'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Exports, ReadmeOnRealExports, real_exports(), real_export_test_name);
 
 bool soffice_available() { return shell_status("command -v soffice >/dev/null 2>&1") == 0; }
 

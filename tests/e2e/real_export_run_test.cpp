@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
 
-#include "bench/export_generator.h"
 #include "support/dbfread.h"
+#include "support/generated_export.h"
 #include "support/headless_run.h"
 #include "support/real_exports.h"
 #include "support/temp_dir.h"
@@ -73,21 +72,17 @@ void expect_utf8_texts(const fs::path& folder) {
   }
 }
 
-class RealExportRun : public ::testing::TestWithParam<const char*> {};
+class RealExportRun : public RealExportTest {};
 
 TEST_P(RealExportRun, EndsAndEveryTableOpensWithItsHeaderCount) {
-  const fs::path source = real_export(GetParam());
-  if (!fs::exists(source)) GTEST_SKIP() << real_export_missing(source);
   if (!dbfread_available()) GTEST_SKIP() << kDbfreadMissing;
-  TempDir folder;
-  fs::copy_file(source, folder.path() / "data.txt");
   // Any key for the help page; 0000 and 9999 answer the year window.
-  const HeadlessRun run = run_headless(folder.path(), " 00009999");
+  const HeadlessRun run = run_headless(folder(), " 00009999");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_TRUE(fs::exists(folder.path() / "abstract.txt"));
+  EXPECT_TRUE(fs::exists(folder() / "abstract.txt"));
 
-  const std::string counts = run_dbfread_script(kCounter, quoted(folder.path().string()));
+  const std::string counts = run_dbfread_script(kCounter, quoted(folder().string()));
   SCOPED_TRACE(counts);
   std::istringstream lines(counts);
   std::set<std::string> seen;
@@ -106,29 +101,21 @@ TEST_P(RealExportRun, EndsAndEveryTableOpensWithItsHeaderCount) {
                             "median.dbf"}) {
     EXPECT_TRUE(seen.count(table)) << table;
   }
-  expect_utf8_texts(folder.path());
+  expect_utf8_texts(folder());
 }
 
 // A generated export: UTF-8 names, some in lines longer than their field.
 TEST(GeneratedExportRun, EveryTextButTheLineTableDecodesAsUtf8) {
   if (!dbfread_available()) GTEST_SKIP() << kDbfreadMissing;
   TempDir folder;
-  {
-    std::ofstream out(folder.path() / "data.txt", std::ios::binary);
-    bench::ExportOptions options;
-    options.records = 200;
-    options.seed = 1;  // an e-mail line of these is cut inside a character at 80
-    bench::write_export(out, options);
-  }
+  // An e-mail line of these is cut inside a character at 80.
+  write_file(folder.path() / "data.txt", generated_export({.records = 200, .seed = 1}));
   const HeadlessRun run = run_headless(folder.path(), " 00009999");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   expect_utf8_texts(folder.path());
 }
 
-INSTANTIATE_TEST_SUITE_P(Exports, RealExportRun, ::testing::Values("small-50.txt", "medium-500.txt"),
-                         [](const auto& info) {
-                           return std::string(info.param).substr(0, std::string(info.param).find('-'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Exports, RealExportRun, real_exports(), real_export_test_name);
 
 }  // namespace
 }  // namespace zolm::test

@@ -6,10 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "bench/export_generator.h"
+#include "support/generated_export.h"
 #include "support/headless_run.h"
 #include "support/real_exports.h"
 #include "support/shell.h"
@@ -31,35 +30,22 @@ std::string run_and_check(const fs::path& folder) {
 
 bool python_available() { return shell_status("/usr/bin/python3 -c '' 2>/dev/null") == 0; }
 
-class ReferenceTablesCheck : public ::testing::TestWithParam<const char*> {};
+class ReferenceTablesCheck : public RealExportTest {};
 
 TEST_P(ReferenceTablesCheck, RealExport) {
-  const fs::path source = real_export(GetParam());
-  if (!fs::exists(source)) GTEST_SKIP() << real_export_missing(source);
   if (!python_available()) GTEST_SKIP() << "/usr/bin/python3 is not installed";
-  TempDir folder;
-  fs::copy_file(source, folder.path() / "data.txt");
-  const std::string report = run_and_check(folder.path());
+  const std::string report = run_and_check(folder());
   EXPECT_TRUE(report.ends_with("problems: 0\n")) << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(Exports, ReferenceTablesCheck, ::testing::Values("small-50.txt", "medium-500.txt"),
-                         [](const auto& info) {
-                           return std::string(info.param).substr(0, std::string(info.param).find('-'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Exports, ReferenceTablesCheck, real_exports(), real_export_test_name);
 
 // The generated export holds references broken into three pieces and more,
 // two DOIs, year-first and patent shapes.
 TEST(ReferenceTablesCheckGenerated, GeneratedExport) {
   if (!python_available()) GTEST_SKIP() << "/usr/bin/python3 is not installed";
   TempDir folder;
-  {
-    std::ofstream out(folder.path() / "data.txt", std::ios::binary);
-    bench::ExportOptions options;
-    options.records = 300;
-    options.seed = 7;
-    bench::write_export(out, options);
-  }
+  write_file(folder.path() / "data.txt", generated_export({.records = 300, .seed = 7}));
   const std::string report = run_and_check(folder.path());
   EXPECT_TRUE(report.ends_with("problems: 0\n")) << report;
 }

@@ -3,17 +3,14 @@
 // and the cancel and Quit texts land in no file. Each run's folder must equal
 // that of the same run with every stream open.
 #include <filesystem>
-#include <sstream>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include "bench/export_generator.h"
 #include "support/folder_files.h"
+#include "support/generated_export.h"
 #include "support/headless_run.h"
 #include "support/table_consistency.h"
 #include "support/temp_dir.h"
@@ -27,19 +24,9 @@ namespace fs = std::filesystem;
 // /dev/null and standard error into err, then closes descriptor closed
 // (-1: none) just before the program starts. Gives the exit code.
 int run_with_closed(const fs::path& folder, const fs::path& keys, const fs::path& err, int closed) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(folder.c_str()) != 0) ::_exit(120);
-    ::dup2(::open(keys.c_str(), O_RDONLY), 0);
-    ::dup2(::open("/dev/null", O_WRONLY), 1);
-    ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+  return run_headless_to_end(folder, keys, err, [closed] {
     if (closed >= 0) ::close(closed);
-    ::execl(ZOLM_BINARY, ZOLM_BINARY, static_cast<char*>(nullptr));
-    ::_exit(121);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return exit_code_of(status);
+  });
 }
 
 struct Case {
@@ -53,12 +40,7 @@ struct Case {
 
 TEST(StandardStreamsRun, AClosedStreamLeavesTheTablesOfARunWithAllStreamsOpen) {
   TempDir scratch;
-  std::ostringstream text;
-  bench::ExportOptions options;
-  options.records = 60;
-  options.last_year = 2025;
-  bench::write_export(text, options);
-  const std::string input = text.str();
+  const std::string input = generated_export({.records = 60, .last_year = 2025});
 
   const Case cases[] = {
       {"standard output closed, whole run", 1, " 00002025", "", 0, ""},
@@ -76,10 +58,7 @@ TEST(StandardStreamsRun, AClosedStreamLeavesTheTablesOfARunWithAllStreamsOpen) {
     write_file(keys, c.keys);
     fs::path folders[2];
     for (int closed : {-1, c.closed}) {
-      const fs::path folder = scratch.path() / (closed < 0 ? "open" : "closed");
-      fs::remove_all(folder);
-      fs::create_directory(folder);
-      write_file(folder / "data.txt", input);
+      const fs::path folder = folder_with_data(scratch.path(), closed < 0 ? "open" : "closed", input);
       if (*c.directory != '\0') fs::create_directory(folder / c.directory);
       const fs::path err = scratch.path() / "err";
       EXPECT_EQ(run_with_closed(folder, keys, err, closed), c.exit_code) << read_file(err);

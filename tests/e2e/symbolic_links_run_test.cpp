@@ -5,15 +5,15 @@
 // unless the run erases the name before it creates it: the link itself then
 // goes and the run ends as a run alone does. "data.txt" may be a link.
 #include <filesystem>
+#include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "bench/export_generator.h"
 #include "support/folder_files.h"
+#include "support/generated_export.h"
 #include "support/headless_run.h"
 #include "support/table_consistency.h"
 #include "support/temp_dir.h"
@@ -30,12 +30,7 @@ constexpr const char* kKeys = " 00002025q";
 class SymbolicLinksRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::ostringstream text;
-    bench::ExportOptions options;
-    options.records = 40;
-    options.last_year = 2025;
-    bench::write_export(text, options);
-    input_ = text.str();
+    input_ = generated_export({.records = 40, .last_year = 2025});
     outside_ = scratch_.path() / "outside";
     fs::create_directory(outside_);
     alone_ = make_folder("alone");
@@ -44,12 +39,7 @@ class SymbolicLinksRun : public ::testing::Test {
     alone_files_ = folder_files(alone_);
   }
 
-  fs::path make_folder(const std::string& name) {
-    const fs::path folder = scratch_.path() / name;
-    fs::create_directory(folder);
-    write_file(folder / "data.txt", input_);
-    return folder;
-  }
+  fs::path make_folder(const std::string& name) { return folder_with_data(scratch_.path(), name, input_); }
 
   TempDir scratch_;
   std::string input_;

@@ -8,11 +8,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "bench/export_generator.h"
+#include "support/generated_export.h"
 #include "support/headless_run.h"
 #include "support/temp_dir.h"
 
@@ -58,14 +57,7 @@ std::string checksum_list(const fs::path& folder) {
 
 TEST(WholeRunChecksums, OutputFilesOfAGeneratedExportKeepTheirBytes) {
   TempDir folder;
-  {
-    std::ofstream out(folder.path() / "data.txt", std::ios::binary);
-    bench::ExportOptions options;
-    options.records = 200;
-    options.seed = 1;
-    options.last_year = 2025;
-    bench::write_export(out, options);
-  }
+  write_file(folder.path() / "data.txt", generated_export({.records = 200, .seed = 1, .last_year = 2025}));
   // The help page, then the year window 0000 to 2025 (fixed, not the clock's).
   const HeadlessRun r = run_headless(folder.path(), " 00002025");
   ASSERT_EQ(r.exit_code, 0) << r.err;

@@ -385,21 +385,17 @@ TEST(RecordStartScan, FindsALineBeginningWithPtAndABlankCrLfOrTheEnd) {
   }
 }
 
-TEST(NormaliserRealExports, NoLineLongerThan202Bytes) {
-  int seen = 0;
-  for (const char* name : {"small-50.txt", "medium-500.txt"}) {
-    if (!std::filesystem::exists(test::real_export(name))) continue;
-    ++seen;
-    test::TempDir dir;
-    std::filesystem::copy_file(test::real_export(name), "data.txt");
-    Harness h;
-    normalise_file(h.services);
-    const std::string out = test::read_file("data2.txt");
-    EXPECT_LE(longest_line(out), 202u) << name;
-    EXPECT_EQ(out, normalise_bytes(test::read_file("data.txt"))) << name;
-  }
-  if (seen == 0) GTEST_SKIP() << test::real_export_missing(test::real_export("small-50.txt")) << " (or medium-500.txt beside it)";
+class NormaliserRealExports : public test::RealExportTest {};
+
+TEST_P(NormaliserRealExports, NoLineLongerThan202Bytes) {
+  Harness h;
+  normalise_file(h.services);
+  const std::string out = test::read_file("data2.txt");
+  EXPECT_LE(longest_line(out), 202u);
+  EXPECT_EQ(out, normalise_bytes(test::read_file("data.txt")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Exports, NormaliserRealExports, test::real_exports(), test::real_export_test_name);
 
 }  // namespace
 }  // namespace zolm

@@ -18,9 +18,10 @@
 #include "import/pass2_long_fields.h"
 #include "import/split_tables.h"
 #include "import_fixture.h"
-#include "support/real_exports.h"
 #include "runtime/full_reset.h"
 #include "runtime/run_context.h"
+#include "support/export_lines.h"
+#include "support/real_exports.h"
 #include "support/scripted_errors.h"
 #include "support/temp_dir.h"
 
@@ -35,22 +36,12 @@ struct Article {
   bool has_abstract = false;            // its last "AB " line begins with a character above the blank
 };
 
-// The articles of an export as saved (LF or CR LF line ends; the bytes the
-// normaliser drops removed): each "PT " line starts one; a tag's further
-// lines begin with three blanks.
-std::vector<Article> articles_in(std::string bytes) {
-  std::erase_if(bytes, [](char c) { return c == '\xFF' || c == '\xFE'; });
+// The articles of an export as saved: each "PT " line starts one; a tag's
+// further lines begin with three blanks.
+std::vector<Article> articles_in(const std::string& bytes) {
   std::vector<Article> articles;
   std::string tag;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string line_tag = pad(line.substr(0, 3), 3);
-    const std::string text(trim_right(line.size() > 3 ? line.substr(3) : ""));
+  for (const auto& [line_tag, text] : test::export_lines(bytes)) {
     if (line_tag == "PT ") {
       articles.emplace_back();
       tag.clear();

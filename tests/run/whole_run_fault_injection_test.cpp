@@ -13,7 +13,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -21,12 +20,12 @@
 
 #include <unistd.h>
 
-#include "bench/export_generator.h"
 #include "platform/memory_console.h"
 #include "platform/write_faults.h"
 #include "run/main_routine.h"
 #include "runtime/run_context.h"
 #include "runtime/stop.h"
+#include "support/generated_export.h"
 #include "support/real_exports.h"
 #include "support/table_consistency.h"
 #include "support/temp_dir.h"
@@ -86,9 +85,7 @@ std::string export_bytes() {
   const fs::path real = test::real_export("small-50.txt");
   if (fs::exists(real)) return read_file(real);
   // Without the real exports, a made-up one of the same size does the work.
-  std::ostringstream out;
-  bench::write_export(out, bench::ExportOptions{50});
-  return out.str();
+  return generated_export({.records = 50});
 }
 
 bool is_store_file(const std::string& name) {

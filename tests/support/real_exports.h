@@ -28,17 +28,22 @@ inline std::string real_export_missing(const std::filesystem::path& path) {
 }
 
 // The one fixture of the tests that run on each real export (the parameter
-// names it): skips without the export; otherwise the test runs in a scratch
-// folder of its own that holds a copy of it as "data.txt".
+// names it), in-process or through the built program: skips without the
+// export; otherwise the test runs in a scratch folder of its own, its working
+// directory, that holds a copy of it as "data.txt".
 class RealExportTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     const std::filesystem::path source = real_export(GetParam());
     if (!std::filesystem::exists(source)) GTEST_SKIP() << real_export_missing(source);
     folder_.emplace();
-    std::filesystem::copy_file(source, "data.txt");
+    std::filesystem::copy_file(source, folder_->path() / "data.txt");
   }
 
+  // The scratch folder (only once SetUp did not skip).
+  const std::filesystem::path& folder() const { return folder_->path(); }
+
+ private:
   std::optional<TempDir> folder_;
 };
 
