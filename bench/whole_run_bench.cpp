@@ -80,6 +80,7 @@ struct Pair {
   double wall = 0;
   double cpu = 0;     // user and system time of the program
   double system = 0;  // of which system time
+  double user = 0;    // and user time
   double copy = 0;
   IoCounters io;
   long peak_rss_kb = 0;
@@ -192,7 +193,8 @@ void run_program(const fs::path& folder, const fs::path& keys, const fs::path& e
   if (::wait4(pid, &status, 0, &usage) != pid) fail("wait4 failed");
   r.peak_rss_kb = usage.ru_maxrss;
   r.system = static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
-  r.cpu = r.system + static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
+  r.user = static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
+  r.cpu = r.system + r.user;
   std::string other;
   r.steps = parse_steps(read_text(err), other);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -367,7 +369,7 @@ int main(int argc, char** argv) {
               runs == 1 ? "" : "s");
   // Medians of the generated cases by records: the run, its CPU time and its floor.
   struct Growth {
-    double wall, cpu, copy;
+    double wall, cpu, user, system, copy;
   };
   std::map<long, Growth> generated;
   std::map<long, double> short_name;  // median wall time of the exports with "Wang, XM" everywhere
@@ -377,7 +379,8 @@ int main(int argc, char** argv) {
     if (c.export_path.empty() && c.short_name) {
       short_name[c.records] = r.median(&Pair::wall);
     } else if (c.export_path.empty()) {
-      generated[c.records] = {r.median(&Pair::wall), r.median(&Pair::cpu), r.median(&Pair::copy)};
+      generated[c.records] = {r.median(&Pair::wall), r.median(&Pair::cpu), r.median(&Pair::user),
+                              r.median(&Pair::system), r.median(&Pair::copy)};
     }
   }
   if (short_name.count(3000) && short_name.count(12000)) {
@@ -386,19 +389,24 @@ int main(int argc, char** argv) {
                 short_name[12000] / short_name[3000]);
   }
   if (generated.count(5000)) {
-    // The floor shows what the machine's writeback does with more bytes:
-    // once the outputs pass what the kernel lets wait in memory, every
-    // writer is held back, the run and its copy alike.
-    std::printf("\ngrowth from 5,000 records (the run; its CPU time; the floor):\n");
+    // The floor shows what the machine does with more bytes: once the outputs
+    // pass what the kernel lets wait in memory, every writer is held back, the
+    // run and its copy alike; and on a virtual machine that hands freed memory
+    // back to its host, every page cache page of a large output is a fresh
+    // page the host must supply first, which the kernel's copy into it (system
+    // time) pays. The user time is the program's own work.
+    std::printf("\ngrowth from 5,000 records (the run; its CPU time, user and system; the floor):\n");
     const Growth& base = generated[5000];
     const std::map<long, const char*> targets = {{20000, "at most 4.5"}, {50000, "at most 11"}};
     for (const auto& [records, g] : generated) {
       if (records == 5000) continue;
       const auto target = targets.find(records);
-      std::printf("  %ld records (%.1f times): %.2f times as long%s%s%s; CPU %.2f times; floor %.2f times\n",
+      std::printf("  %ld records (%.1f times): %.2f times as long%s%s%s; CPU %.2f times (user %.2f, system %.2f);"
+                  " floor %.2f times\n",
                   records, static_cast<double>(records) / 5000.0, g.wall / base.wall,
                   target == targets.end() ? "" : " (target: ", target == targets.end() ? "" : target->second,
-                  target == targets.end() ? "" : ")", g.cpu / base.cpu, g.copy / base.copy);
+                  target == targets.end() ? "" : ")", g.cpu / base.cpu, g.user / base.user,
+                  g.system / base.system, g.copy / base.copy);
     }
   }
   return 0;

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/value.h"
-#include "store/table_file.h"
+#include "store/field.h"
 
 namespace zolm::store {
 

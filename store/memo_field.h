@@ -7,8 +7,8 @@
 
 #include "core/services.h"
 #include "core/value.h"
+#include "store/field.h"
 #include "store/memo_file.h"
-#include "store/table_file.h"
 
 namespace zolm::store {
 

@@ -1,5 +1,11 @@
-// One open table file (.dbf) with its memo file (.dbt): layout, field
-// encodings, the header moments, commit and pack.
+// One open table file (.dbf) with its memo file (.dbt): the current record,
+// its fields read and written, commit, pack and the moments the header is
+// written. The parts it is built of have files of their own: the fields
+// (field.h), the header and descriptors (table_header.h), a value in a
+// field's bytes (field_encoding.h, memo_field.h), the records read and
+// written through what is kept in memory (table_records.h, read_ahead.h),
+// how many records the file holds whole after a failed write
+// (records_on_disk.h) and the pack (table_pack.h).
 //
 // File layout (integers little-endian):
 //   header, 32 bytes:
@@ -39,25 +45,9 @@
 
 #include "core/services.h"
 #include "core/value.h"
+#include "store/field.h"
 
 namespace zolm::store {
-
-// A field as a structure lists it.
-struct FieldSpec {
-  std::string name;  // at most 10 characters, stored upper case
-  char type = 'C';   // 'C', 'N' or 'M'
-  int width = 0;     // C: up to 65535; N: up to 255; M: 10
-  int decimals = 0;  // N only
-};
-
-// A field of an open table.
-struct Field {
-  std::string name;
-  char type = 'C';
-  int width = 0;
-  int decimals = 0;
-  int offset = 0;  // byte offset in the record (the deletion flag is byte 0)
-};
 
 class MemoFile;
 

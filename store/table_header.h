@@ -12,7 +12,7 @@
 
 #include "core/error.h"
 #include "platform/file.h"
-#include "store/table_file.h"
+#include "store/field.h"
 
 namespace zolm::store {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/services.h"
+#include "store/field.h"
 #include "store/memo_file.h"
-#include "store/table_file.h"
 #include "store/table_records.h"
 
 namespace zolm::store {
