@@ -10,9 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace zolm::store {
 
@@ -36,7 +35,7 @@ class BlockCache {
     return static_cast<std::uint64_t>(record_count) * record_length_ <= 2 * kCacheBytes;
   }
 
-  bool empty() const { return blocks_.empty(); }
+  bool empty() const { return held_ == 0; }
 
   // Record n (1-based) when a held block has it, that block made the most
   // recently used; nullptr otherwise.
@@ -64,14 +63,34 @@ class BlockCache {
   void clear();
 
  private:
-  struct Block {
+  // Blocks live in slots, found through a table indexed by block number and
+  // chained in order of use by slot numbers: a lookup and a "most recently
+  // used" mark touch only the slot and its two neighbours in the chain.
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  struct Slot {
     std::string bytes;
+    std::uint32_t block = 0;
     std::uint32_t count = 0;  // records read into it
-    std::list<std::uint32_t>::iterator lru;
+    std::uint32_t newer = kNone;
+    std::uint32_t older = kNone;
   };
+
+  // The slot holding block `block`, or kNone.
+  std::uint32_t slot_of(std::uint32_t block) const {
+    return block < slot_of_.size() ? slot_of_[block] : kNone;
+  }
+  void unlink(std::uint32_t slot);
+  void make_newest(std::uint32_t slot);
+  // Forgets the block in `slot`; its buffer is moved out.
+  std::string drop(std::uint32_t slot);
+
   std::size_t record_length_ = 1;
-  std::unordered_map<std::uint32_t, Block> blocks_;  // by block number
-  std::list<std::uint32_t> lru_;                     // most recently used first
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> free_;     // slots holding no block
+  std::vector<std::uint32_t> slot_of_;  // by block number; kNone where not held
+  std::size_t held_ = 0;
+  std::uint32_t newest_ = kNone;
+  std::uint32_t oldest_ = kNone;
 };
 
 }  // namespace zolm::store

@@ -77,6 +77,45 @@ TEST(BlockCacheTest, DropsTheBlockUsedLongestAgoWhenFull) {
   EXPECT_NE(cache.peek(full + 1), nullptr);
 }
 
+TEST(BlockCacheTest, KeepsTheOrderOfUseAcrossDroppedAndReplacedBlocks) {
+  // One record a block. Blocks dropped by a commit, replaced by a longer
+  // read, or kept again over a held one leave the others' order of use as it
+  // was: when full, the blocks go in the order they were last used.
+  BlockCache cache;
+  cache.set_record_length(BlockCache::kBlockBytes);
+  const std::uint32_t full = static_cast<std::uint32_t>(BlockCache::kCacheBytes / BlockCache::kBlockBytes);
+  const std::string bytes(BlockCache::kBlockBytes, 'a');
+  auto read = [&](std::uint32_t block, std::uint32_t records) {
+    std::string buffer = cache.buffer_for(block);
+    buffer.assign(bytes.data(), records * BlockCache::kBlockBytes);
+    cache.keep(block, std::move(buffer), records);
+  };
+  for (std::uint32_t b = 0; b < full; ++b) read(b, 1);
+  // A block read before its record existed (none read into it): the oldest,
+  // block 0, makes room; the commit of its record then drops it.
+  read(full + 1, 0);
+  EXPECT_EQ(cache.peek(1), nullptr);
+  cache.update(full + 2, bytes.data());
+  EXPECT_EQ(cache.peek(full + 2), nullptr);
+  read(3, 1);                            // block 3 read again: now the newest
+  cache.keep(4, std::string(bytes), 1);  // kept again over the held block 4: the newest
+  ASSERT_NE(cache.find(2), nullptr);     // block 1 used: the newest
+  // Full again after the drop: the next reads take blocks 2, 5, 6, ... in
+  // that order; 1, 3 and 4 stay.
+  read(full + 10, 1);  // fills the slot freed by the drop
+  for (std::uint32_t b = full + 11; b < full + 14; ++b) read(b, 1);
+  EXPECT_EQ(cache.peek(3), nullptr);  // block 2
+  EXPECT_EQ(cache.peek(6), nullptr);  // block 5
+  EXPECT_EQ(cache.peek(7), nullptr);  // block 6
+  EXPECT_NE(cache.peek(8), nullptr);  // block 7
+  EXPECT_NE(cache.peek(2), nullptr);
+  EXPECT_NE(cache.peek(4), nullptr);
+  EXPECT_NE(cache.peek(5), nullptr);
+  cache.clear();
+  EXPECT_TRUE(cache.empty());
+  EXPECT_EQ(cache.peek(2), nullptr);
+}
+
 TEST(GatheredWritesTest, GathersARunUpToItsCapacity) {
   GatheredWrites out;
   out.set_shape(4, 3);
