@@ -167,13 +167,13 @@ OrderFile::OrderFile(Services& services, std::string name, OrderShape shape, pla
       max_keys_(max_keys_per_page(shape_.width)),
       cache_limit_(cache_pages(max_keys_, shape_.width)) {}
 
-// How many decoded pages fit in kCacheBytes: a full page's items, their keys
-// on the heap when they are longer than a short string holds, and the
-// page's own allocation and its place in the table.
+// How many decoded pages fit in kCacheBytes: a full page's entries and item
+// offsets, its key texts, and the page's own allocations and its place in
+// the table.
 std::size_t OrderFile::cache_pages(int max_keys, int key_width) {
   const std::size_t items = static_cast<std::size_t>(max_keys) + 1;
-  const std::size_t key_bytes = key_width > 15 ? ((static_cast<std::size_t>(key_width) + 1 + 15) / 16) * 16 + 16 : 0;
-  const std::size_t page_bytes = sizeof(Page) + 64 + items * (sizeof(Item) + key_bytes + sizeof(std::uint16_t));
+  const std::size_t key_bytes = static_cast<std::size_t>(max_keys) * static_cast<std::size_t>(key_width);
+  const std::size_t page_bytes = sizeof(Page) + 4 * 16 + 8 + items * (sizeof(Link) + sizeof(std::uint16_t)) + key_bytes;
   return std::max(kMinCachePages, kCacheBytes / page_bytes);
 }
 
@@ -212,6 +212,7 @@ void OrderFile::close() {
 OrderFile::Page OrderFile::new_page() const {
   Page p;
   p.items.resize(1);
+  p.keys.reserve(static_cast<std::size_t>(max_keys_) * static_cast<std::size_t>(shape_.width));
   p.slots.resize(static_cast<std::size_t>(max_keys_) + 1);
   std::iota(p.slots.begin(), p.slots.end(), std::uint16_t{0});
   return p;
@@ -230,12 +231,12 @@ void OrderFile::encode(const Page& page, unsigned char* out) const {
           static_cast<unsigned>(base + page.slots[static_cast<std::size_t>(i)] * item_size));
   }
   for (int i = 0; i <= n; ++i) {
-    const Item& item = page.items[static_cast<std::size_t>(i)];
+    const Link& item = page.items[static_cast<std::size_t>(i)];
     unsigned char* slot = out + base + page.slots[static_cast<std::size_t>(i)] * item_size;
     put_le32(slot, item.child);
     if (i == n) break;  // the last-child entry carries only its child pointer
     put_le32(slot + 4, item.record);
-    std::memcpy(slot + 8, item.key.data(), std::min(item.key.size(), width));
+    std::memcpy(slot + 8, page.keys.data() + static_cast<std::size_t>(i) * width, width);
   }
 }
 
@@ -259,12 +260,12 @@ OrderFile::Page OrderFile::decode(std::uint32_t offset, const unsigned char* in)
   if (!slots_ok) std::iota(p.slots.begin(), p.slots.end(), std::uint16_t{0});
   p.items.resize(static_cast<std::size_t>(n) + 1);
   for (int i = 0; i <= n; ++i) {
-    Item& item = p.items[static_cast<std::size_t>(i)];
+    Link& item = p.items[static_cast<std::size_t>(i)];
     const unsigned char* slot = in + base + p.slots[static_cast<std::size_t>(i)] * item_size;
     item.child = get_le32(slot);
     if (i == n) break;
     item.record = get_le32(slot + 4);
-    item.key.assign(reinterpret_cast<const char*>(slot + 8), width);
+    p.keys.append(reinterpret_cast<const char*>(slot + 8), width);
   }
   return p;
 }
@@ -275,7 +276,7 @@ bool OrderFile::page_offset(std::uint32_t offset) const {
 
 bool OrderFile::sound(const Page& p) const {
   const bool leaf = p.leaf();
-  for (const Item& item : p.items) {
+  for (const Link& item : p.items) {
     if (leaf ? item.child != 0 : !page_offset(item.child) || item.child == p.offset) return false;
   }
   return true;
@@ -449,7 +450,25 @@ void OrderFile::insert_item(Page& p, int pos, Item item) const {
   const std::uint16_t slot = p.slots[n + 1];
   p.slots.erase(p.slots.begin() + static_cast<std::ptrdiff_t>(n + 1));
   p.slots.insert(p.slots.begin() + pos, slot);
-  p.items.insert(p.items.begin() + pos, std::move(item));
+  p.items.insert(p.items.begin() + pos, Link{item.child, item.record});
+  const std::size_t w = static_cast<std::size_t>(shape_.width);
+  item.key.resize(w, ' ');
+  p.keys.insert(static_cast<std::size_t>(pos) * w, item.key);
+}
+
+std::string_view OrderFile::key_of(const Page& p, int i) const {
+  const std::size_t w = static_cast<std::size_t>(shape_.width);
+  return std::string_view(p.keys).substr(static_cast<std::size_t>(i) * w, w);
+}
+
+OrderFile::Item OrderFile::take(const Page& p, int i) const {
+  const Link& link = p.items[static_cast<std::size_t>(i)];
+  return Item{link.child, link.record, std::string(key_of(p, i))};
+}
+
+void OrderFile::set_key(Page& p, int i, std::string_view key) const {
+  const std::size_t w = static_cast<std::size_t>(shape_.width);
+  p.keys.replace(static_cast<std::size_t>(i) * w, w, key.substr(0, w));
 }
 
 // The inverse of insert_item: the freed slot goes right after the last-child
@@ -460,6 +479,8 @@ void OrderFile::erase_item(Page& p, int pos) const {
   p.slots.erase(p.slots.begin() + pos);
   p.slots.insert(p.slots.begin() + static_cast<std::ptrdiff_t>(n), slot);
   p.items.erase(p.items.begin() + pos);
+  const std::size_t w = static_cast<std::size_t>(shape_.width);
+  p.keys.erase(static_cast<std::size_t>(pos) * w, w);
 }
 
 // Keeps the first keep keys; item keep becomes the last-child entry with the
@@ -467,35 +488,36 @@ void OrderFile::erase_item(Page& p, int pos) const {
 void OrderFile::truncate_items(Page& p, int keep) const {
   p.items.resize(static_cast<std::size_t>(keep) + 1);
   p.items.back().record = 0;
-  p.items.back().key.clear();
+  p.keys.resize(static_cast<std::size_t>(keep) * static_cast<std::size_t>(shape_.width));
 }
 
 // Moves keys between two neighbours through their separator (item sep of the
 // parent) until left holds left_keys keys.
 void OrderFile::rebalance(Page& left, Page& right, Page& parent, int sep, int left_keys) {
   const int l = left.count();
-  Item& s = parent.items[static_cast<std::size_t>(sep)];
+  Link& s = parent.items[static_cast<std::size_t>(sep)];
   if (l > left_keys) {
     const int t = left_keys;
     // Key t goes up; keys t+1..l-1 and then the separator go to the front of
     // right, the separator with left's last child.
-    Item up = left.items[static_cast<std::size_t>(t)];
-    std::vector<Item> moving(left.items.begin() + t + 1, left.items.begin() + l);
-    moving.push_back(Item{left.items[static_cast<std::size_t>(l)].child, s.record, s.key});
+    Item up = take(left, t);
+    std::vector<Item> moving;
+    for (int i = t + 1; i < l; ++i) moving.push_back(take(left, i));
+    moving.push_back(Item{left.items[static_cast<std::size_t>(l)].child, s.record, std::string(key_of(parent, sep))});
     truncate_items(left, t);
     for (std::size_t i = 0; i < moving.size(); ++i) insert_item(right, static_cast<int>(i), std::move(moving[i]));
     s.record = up.record;
-    s.key = std::move(up.key);
+    set_key(parent, sep, up.key);
   } else if (l < left_keys) {
     const int k = left_keys - l;
     // The separator comes down with left's last child, followed by the first
     // k-1 keys of right; right's key k-1 goes up.
-    insert_item(left, l, Item{left.items[static_cast<std::size_t>(l)].child, s.record, s.key});
-    for (int i = 0; i < k - 1; ++i) insert_item(left, l + 1 + i, right.items[static_cast<std::size_t>(i)]);
-    const Item& up = right.items[static_cast<std::size_t>(k - 1)];
+    insert_item(left, l, Item{left.items[static_cast<std::size_t>(l)].child, s.record, std::string(key_of(parent, sep))});
+    for (int i = 0; i < k - 1; ++i) insert_item(left, l + 1 + i, take(right, i));
+    const Link& up = right.items[static_cast<std::size_t>(k - 1)];
     left.items.back().child = up.child;
     s.record = up.record;
-    s.key = up.key;
+    set_key(parent, sep, key_of(right, k - 1));
     for (int i = 0; i < k; ++i) erase_item(right, 0);
   }
   mark_dirty(left);
@@ -547,7 +569,8 @@ void OrderFile::build(const KeyList& keys) {
       }
       if (level == levels.size()) levels.push_back(new_page());
       Page& p = levels[level];
-      p.items.insert(p.items.end() - 1, Item{child, keys.record(index), std::string(keys.key(index))});
+      p.items.insert(p.items.end() - 1, Link{child, keys.record(index)});
+      p.keys.append(keys.key(index));
     }
     levels[0].items.back().child = 0;
     std::uint32_t offset = 0;
@@ -609,7 +632,7 @@ void OrderFile::descend(Path& path, Less less) {
     int hi = p.count();
     while (lo < hi) {
       const int mid = (lo + hi) / 2;
-      if (less(p.items[static_cast<std::size_t>(mid)])) {
+      if (less(key_of(p, mid), p.items[static_cast<std::size_t>(mid)].record)) {
         lo = mid + 1;
       } else {
         hi = mid;
@@ -633,8 +656,10 @@ bool OrderFile::lower_bound(Path& path, Less less) {
   return false;
 }
 
-const OrderFile::Item& OrderFile::at(const Path& path) {
-  return page(path.back().first).items[static_cast<std::size_t>(path.back().second)];
+OrderFile::KeyAt OrderFile::at(const Path& path) {
+  const Page& p = page(path.back().first);
+  const int i = path.back().second;
+  return KeyAt{p.items[static_cast<std::size_t>(i)].record, key_of(p, i)};
 }
 
 bool OrderFile::step_forward(Path& path) {
@@ -709,19 +734,19 @@ bool OrderFile::step_back(Path& path) {
 bool OrderFile::find_entry(Path& path, std::string_view key, std::uint32_t record) {
   const std::size_t w = static_cast<std::size_t>(shape_.width);
   // Equal keys mostly stand in record order: try that first.
-  if (lower_bound(path, [&](const Item& item) {
-        const int c = compare_bytes(item.key, key, w);
-        return c < 0 || (c == 0 && item.record < record);
+  if (lower_bound(path, [&](std::string_view item_key, std::uint32_t item_record) {
+        const int c = compare_bytes(item_key, key, w);
+        return c < 0 || (c == 0 && item_record < record);
       })) {
-    const Item& hit = at(path);
+    const KeyAt hit = at(path);
     if (hit.record == record && compare_bytes(hit.key, key, w) == 0) return true;
   }
   // Otherwise pass the equal keys from the first one.
-  if (!lower_bound(path, [&](const Item& item) { return compare_bytes(item.key, key, w) < 0; })) {
+  if (!lower_bound(path, [&](std::string_view item_key, std::uint32_t) { return compare_bytes(item_key, key, w) < 0; })) {
     return false;
   }
   for (;;) {
-    const Item& item = at(path);
+    const KeyAt item = at(path);
     if (compare_bytes(item.key, key, w) != 0) return false;
     if (item.record == record) return true;
     if (!step_forward(path)) return false;
@@ -800,7 +825,7 @@ std::optional<std::string_view> OrderFile::cursor_key() const {
   if (cursor_.empty()) return std::nullopt;
   const Page* p = cached(cursor_.back().first);
   if (p == nullptr) return std::nullopt;
-  return std::string_view(p->items[static_cast<std::size_t>(cursor_.back().second)].key);
+  return key_of(*p, cursor_.back().second);
 }
 
 std::optional<std::uint32_t> OrderFile::next() {
@@ -830,7 +855,7 @@ SeekResult OrderFile::seek_first(Less less, std::string_view sought) {
   begin_change();
   SeekResult result;
   if (lower_bound(cursor_, less)) {
-    const Item& hit = at(cursor_);
+    const KeyAt hit = at(cursor_);
     if (compare_bytes(hit.key, sought, sought.size()) == 0) {
       result.found = true;
       result.record = hit.record;
@@ -844,7 +869,8 @@ SeekResult OrderFile::seek_first(Less less, std::string_view sought) {
 SeekResult OrderFile::seek(std::string_view text) {
   const std::size_t l = std::min(text.size(), static_cast<std::size_t>(shape_.width));
   const std::string_view sought = text.substr(0, l);
-  return seek_first([&](const Item& item) { return compare_bytes(item.key, sought, l) < 0; }, sought);
+  return seek_first([&](std::string_view item_key, std::uint32_t) { return compare_bytes(item_key, sought, l) < 0; },
+                    sought);
 }
 
 SeekResult OrderFile::seek_entry(std::string_view key_in, std::uint32_t record) {
@@ -852,9 +878,9 @@ SeekResult OrderFile::seek_entry(std::string_view key_in, std::uint32_t record) 
   std::string key(key_in.substr(0, std::min(key_in.size(), w)));
   key.resize(w, ' ');
   return seek_first(
-      [&](const Item& item) {
-        const int c = compare_bytes(item.key, key, w);
-        return c < 0 || (c == 0 && item.record < record);
+      [&](std::string_view item_key, std::uint32_t item_record) {
+        const int c = compare_bytes(item_key, key, w);
+        return c < 0 || (c == 0 && item_record < record);
       },
       key);
 }
@@ -886,10 +912,10 @@ void OrderFile::change(std::string_view old_key, std::string_view new_key, std::
     // number, so that the record never stands in the order twice.
     Path path;
     std::string found_key;
-    descend(path, [](const Item&) { return false; });  // the leftmost leaf
+    descend(path, [](std::string_view, std::uint32_t) { return false; });  // the leftmost leaf
     bool any = page(path.back().first).count() > 0;
     while (any) {
-      const Item& item = at(path);
+      const KeyAt item = at(path);
       if (item.record == record) {
         found_key = item.key;
         break;
@@ -910,7 +936,7 @@ void OrderFile::insert_entry(std::string_view key_in, std::uint32_t record) {
 
   // The place after every equal key, down to a leaf.
   Path path;
-  descend(path, [&](const Item& item) { return compare_bytes(item.key, key, w) <= 0; });
+  descend(path, [&](std::string_view item_key, std::uint32_t) { return compare_bytes(item_key, key, w) <= 0; });
 
   Item entry{0, record, std::move(key)};
   for (std::size_t level = path.size() - 1;; --level) {
@@ -945,11 +971,17 @@ void OrderFile::insert_entry(std::string_view key_in, std::uint32_t record) {
     // Split: of the M + 1 entries the first M/2 go to a new page, the next one
     // is carried up with the new page as its child, the rest stay here.
     const int half = m / 2;
-    std::vector<Item> all(p.items.begin(), p.items.end() - 1);
+    std::vector<Item> all;
+    for (int i = 0; i < p.count(); ++i) all.push_back(take(p, i));
     all.insert(all.begin() + pos, entry);
     Page fresh = new_page();
-    fresh.items.assign(all.begin(), all.begin() + half);
-    fresh.items.push_back(Item{all[static_cast<std::size_t>(half)].child, 0, {}});
+    fresh.items.clear();
+    for (int i = 0; i < half; ++i) {
+      const Item& moved = all[static_cast<std::size_t>(i)];
+      fresh.items.push_back(Link{moved.child, moved.record});
+      fresh.keys.append(moved.key);
+    }
+    fresh.items.push_back(Link{all[static_cast<std::size_t>(half)].child, 0});
     Item separator = all[static_cast<std::size_t>(half)];
     if (pos > half) {
       for (int i = 0; i <= half; ++i) erase_item(p, 0);
@@ -963,7 +995,8 @@ void OrderFile::insert_entry(std::string_view key_in, std::uint32_t record) {
     if (level == 0) {
       // The root split: a new root holds only the separator.
       Page top = new_page();
-      top.items.insert(top.items.begin(), std::move(separator));
+      top.items.insert(top.items.begin(), Link{separator.child, separator.record});
+      top.keys.assign(separator.key);
       top.items.back().child = old_offset;
       root_ = allocate(std::move(top));
       return;
@@ -989,7 +1022,7 @@ bool OrderFile::remove_entry(std::string_view key_in, std::uint32_t record) {
     const int li = path.back().second;
     if (li < 0) return false;  // an empty leaf under an inner page: not a tree we wrote
     p.items[static_cast<std::size_t>(i)].record = leaf.items[static_cast<std::size_t>(li)].record;
-    p.items[static_cast<std::size_t>(i)].key = leaf.items[static_cast<std::size_t>(li)].key;
+    set_key(p, i, key_of(leaf, li));
     mark_dirty(p);
     erase_item(leaf, li);
     mark_dirty(leaf);
@@ -1028,9 +1061,9 @@ void OrderFile::fix_underflow(Path& path) {
     const int sep = left ? j - 1 : j;
     const int l = into.count();
     const int r = from.count();
-    Item& s = parent.items[static_cast<std::size_t>(sep)];
-    insert_item(into, l, Item{into.items[static_cast<std::size_t>(l)].child, s.record, s.key});
-    for (int i = 0; i < r; ++i) insert_item(into, l + 1 + i, from.items[static_cast<std::size_t>(i)]);
+    const Link& s = parent.items[static_cast<std::size_t>(sep)];
+    insert_item(into, l, Item{into.items[static_cast<std::size_t>(l)].child, s.record, std::string(key_of(parent, sep))});
+    for (int i = 0; i < r; ++i) insert_item(into, l + 1 + i, take(from, i));
     into.items.back().child = from.items[static_cast<std::size_t>(r)].child;
     parent.items[static_cast<std::size_t>(sep) + 1].child = into.offset;
     erase_item(parent, sep);

@@ -143,18 +143,30 @@ class OrderFile {
   std::uint64_t page_visits() const { return page_visits_; }
 
  private:
+  // An entry carried from page to page, its key text its own.
   struct Item {
     std::uint32_t child = 0;
     std::uint32_t record = 0;
     std::string key;
   };
+  // An entry as a page keeps it; its key text stands in the page's keys.
+  struct Link {
+    std::uint32_t child = 0;
+    std::uint32_t record = 0;
+  };
   struct Page {
     std::uint32_t offset = 0;
-    std::vector<Item> items;       // n keys + the last-child entry
+    std::vector<Link> items;       // n keys + the last-child entry
+    std::string keys;              // the n key texts one after another, key i at i * L
     std::vector<std::uint16_t> slots;  // slots[i]: physical slot of item i (M + 1)
     std::uint64_t visited = 0;     // page_visits_ at its last visit
     int count() const { return static_cast<int>(items.size()) - 1; }
     bool leaf() const { return items[0].child == 0; }
+  };
+  // The key the cursor or a path stands on: good until the page changes.
+  struct KeyAt {
+    std::uint32_t record = 0;
+    std::string_view key;
   };
   // A path from the root: for each page the index of the child taken; the
   // last element names the key the cursor is on.
@@ -212,7 +224,11 @@ class OrderFile {
   // Extends the path from the page at offset down the last children to the
   // last key of that subtree (slot count - 1 of its leaf, -1 when it is empty).
   void descend_rightmost(Path& path, std::uint32_t offset);
-  const Item& at(const Path& path);
+  KeyAt at(const Path& path);
+  // Key i of a page, and that entry with its own copy of the key.
+  std::string_view key_of(const Page& p, int i) const;
+  Item take(const Page& p, int i) const;
+  void set_key(Page& p, int i, std::string_view key) const;
 
   Services& services_;
   std::string name_;
