@@ -28,10 +28,12 @@ int compare_bytes(std::string_view a, std::string_view b, std::size_t n) {
 }
 
 // A key being sorted: eight of its bytes as one big-endian number beside its
-// index in the key list.
+// index in the key list and the length of its text before the blanks that
+// end it.
 struct SortEntry {
   std::uint64_t head;
   std::uint32_t index;
+  std::uint32_t length;
 };
 
 bool by_head(const SortEntry& a, const SortEntry& b) {
@@ -99,7 +101,9 @@ std::vector<std::uint32_t> KeyList::sorted_indices() const {
   // bytes do) beside its index: the first round sorts on the first eight
   // bytes, then each run of entries still equal takes its next eight bytes and
   // is sorted again, until the key ends. The sorts touch only this array, and
-  // a key's bytes are read once a round, not once a comparison.
+  // a key's bytes are read once a round, not once a comparison; a round past
+  // the end of a key's text takes blanks without reading it, and a run whose
+  // texts have all ended holds equal keys.
   const std::size_t w = static_cast<std::size_t>(width_);
   const unsigned char* base = reinterpret_cast<const unsigned char*>(bytes_.data());
   auto head_at = [&](std::uint32_t index, std::size_t from) {
@@ -118,7 +122,11 @@ std::vector<std::uint32_t> KeyList::sorted_indices() const {
   // came that way (as a table's are read).
   std::vector<SortEntry> entries(records_.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    entries[i] = SortEntry{head_at(static_cast<std::uint32_t>(i), 0), static_cast<std::uint32_t>(i)};
+    const unsigned char* key = base + i * w;
+    std::size_t length = w;
+    while (length > 0 && key[length - 1] == ' ') --length;
+    entries[i] = SortEntry{head_at(static_cast<std::uint32_t>(i), 0), static_cast<std::uint32_t>(i),
+                           static_cast<std::uint32_t>(length)};
   }
   std::vector<SortEntry> spare(entries.size());
   sort_by_head(entries.data(), entries.data() + entries.size(), spare.data());
@@ -138,11 +146,16 @@ std::vector<std::uint32_t> KeyList::sorted_indices() const {
       while (j < run.end && entries[j].head == entries[i].head) ++j;
       SortEntry* const first = entries.data() + i;
       SortEntry* const last = entries.data() + j;
-      if (j - i > 1 && run.from + 8 < w) {
+      const std::size_t from = run.from + 8;
+      const bool more = j - i > 1 && from < w &&
+                        std::any_of(first, last, [&](const SortEntry& e) { return e.length > from; });
+      if (more) {
         // In index order, as equal heads stand.
-        for (SortEntry* e = first; e != last; ++e) e->head = head_at(e->index, run.from + 8);
+        std::uint64_t blanks = 0;
+        for (std::size_t k = 0; k < 8; ++k) blanks = (blanks << 8) | (from + k < w ? std::uint64_t{' '} : 0u);
+        for (SortEntry* e = first; e != last; ++e) e->head = e->length > from ? head_at(e->index, from) : blanks;
         sort_by_head(first, last, spare.data());
-        runs.push_back(Run{i, j, run.from + 8});
+        runs.push_back(Run{i, j, from});
       } else if (j - i > 1 && !added_in_record_order) {
         // Equal keys: ascending record number.
         std::sort(first, last, [&](const SortEntry& a, const SortEntry& b) {
