@@ -301,7 +301,10 @@ void OrderFile::raise_corruption() {
 
 OrderFile::Page* OrderFile::cached(std::uint32_t offset) const {
   const std::size_t number = offset / kOrderPageSize;
-  if (offset % kOrderPageSize == 0 && number < cache_.size() && cache_[number]) return cache_[number].get();
+  if (offset % kOrderPageSize == 0 && number / kChunkPages < cache_.size() && cache_[number / kChunkPages]) {
+    Page& kept = cache_[number / kChunkPages][number % kChunkPages];
+    if (!kept.items.empty()) return &kept;
+  }
   if (strays_.empty()) return nullptr;
   auto it = strays_.find(offset);
   return it == strays_.end() ? nullptr : it->second.get();
@@ -313,15 +316,13 @@ OrderFile::Page& OrderFile::keep(std::uint32_t offset, Page p) {
   }
   if (!strays_.empty()) strays_.erase(offset);  // a page allocated where a stray was kept
   const std::size_t number = offset / kOrderPageSize;
-  if (number >= cache_.size()) cache_.resize(std::max<std::size_t>(number + 1, cache_.size() * 2));
-  std::unique_ptr<Page>& slot = cache_[number];
-  if (slot) {
-    *slot = std::move(p);
-  } else {
-    slot = std::make_unique<Page>(std::move(p));
-    ++cached_;
-  }
-  return *slot;
+  const std::size_t chunk = number / kChunkPages;
+  if (chunk >= cache_.size()) cache_.resize(std::max<std::size_t>(chunk + 1, cache_.size() * 2));
+  if (!cache_[chunk]) cache_[chunk] = std::make_unique<Page[]>(kChunkPages);
+  Page& slot = cache_[chunk][number % kChunkPages];
+  if (slot.items.empty()) ++cached_;
+  slot = std::move(p);
+  return slot;
 }
 
 void OrderFile::clear_cache() {
@@ -438,17 +439,23 @@ void OrderFile::trim_cache() {
   if (cached_ + strays_.size() <= cache_limit_) return;
   std::vector<std::uint64_t> visits;
   visits.reserve(cached_ + strays_.size());
-  for (const auto& kept : cache_) {
-    if (kept) visits.push_back(kept->visited);
+  for (const auto& chunk : cache_) {
+    if (!chunk) continue;
+    for (std::size_t i = 0; i < kChunkPages; ++i) {
+      if (!chunk[i].items.empty()) visits.push_back(chunk[i].visited);
+    }
   }
   for (const auto& entry : strays_) visits.push_back(entry.second->visited);
   const auto middle = visits.begin() + static_cast<std::ptrdiff_t>(visits.size() / 2);
   std::nth_element(visits.begin(), middle, visits.end());
   const std::uint64_t keep_from = *middle;
-  for (auto& kept : cache_) {
-    if (kept && kept->visited < keep_from) {
-      kept.reset();
-      --cached_;
+  for (auto& chunk : cache_) {
+    if (!chunk) continue;
+    for (std::size_t i = 0; i < kChunkPages; ++i) {
+      if (!chunk[i].items.empty() && chunk[i].visited < keep_from) {
+        chunk[i] = Page{};  // its memory goes
+        --cached_;
+      }
     }
   }
   std::erase_if(strays_, [&](const auto& entry) { return entry.second->visited < keep_from; });

@@ -243,10 +243,12 @@ class OrderFile {
   bool in_record_order_ = true;
   std::uint32_t highest_record_ = 0;  // the highest record number ever inserted or built
 
-  // The decoded pages by page number (offset / kOrderPageSize), null where
-  // none is kept: a lookup is one index. Each page is its own allocation, so
-  // that a reference handed out stays good while pages are added.
-  std::vector<std::unique_ptr<Page>> cache_;
+  // The decoded pages by page number (offset / kOrderPageSize), in chunks of
+  // kChunkPages that each stay where they are, so that a lookup is two
+  // indexes and a reference handed out stays good while pages are added. A
+  // place without a page holds one without items.
+  static constexpr std::size_t kChunkPages = 256;
+  std::vector<std::unique_ptr<Page[]>> cache_;
   std::size_t cached_ = 0;  // the pages in cache_
   // Pages kept for offsets that name no page of this order (each an empty
   // leaf, after its corruption error).
