@@ -43,34 +43,45 @@ bool by_head(const SortEntry& a, const SortEntry& b) {
 // Below this many entries a comparison sort is quicker than passes over them.
 constexpr std::size_t kRadixFrom = 512;
 
-// Sorts entries that stand in index order by (head, index): a stable pass per
-// byte of the head, lowest byte first, skipping the bytes all entries share.
-// spare holds as many entries.
-void sort_by_head(SortEntry* first, SortEntry* last, SortEntry* spare) {
+std::uint64_t sort_value(const SortEntry& e) { return e.head; }
+std::uint64_t sort_value(std::uint64_t v) { return v; }
+
+// A stable pass per byte of the elements' sort values from byte low on,
+// lowest byte first, skipping the bytes all elements share: the elements end
+// in the order of their values shifted right by low bytes, equal ones in the
+// order they came. spare holds as many elements.
+template <typename T>
+void radix_sort(T* first, T* last, T* spare, std::size_t low = 0) {
   const std::size_t n = static_cast<std::size_t>(last - first);
-  if (n < kRadixFrom) {
-    std::sort(first, last, by_head);
-    return;
-  }
+  if (n == 0) return;
   std::vector<std::array<std::size_t, 256>> counts(8);
-  for (const SortEntry* e = first; e != last; ++e) {
-    for (std::size_t b = 0; b < 8; ++b) ++counts[b][(e->head >> (8 * b)) & 0xFF];
+  for (const T* e = first; e != last; ++e) {
+    for (std::size_t b = 0; b < 8; ++b) ++counts[b][(sort_value(*e) >> (8 * b)) & 0xFF];
   }
-  SortEntry* from = first;
-  SortEntry* to = spare;
-  for (std::size_t b = 0; b < 8; ++b) {
+  T* from = first;
+  T* to = spare;
+  for (std::size_t b = low; b < 8; ++b) {
     std::array<std::size_t, 256>& count = counts[b];
-    if (count[(from->head >> (8 * b)) & 0xFF] == n) continue;  // one value: nothing moves
+    if (count[(sort_value(*from) >> (8 * b)) & 0xFF] == n) continue;  // one value: nothing moves
     std::size_t at = 0;
     for (std::size_t& c : count) {
       const std::size_t here = c;
       c = at;
       at += here;
     }
-    for (const SortEntry* e = from; e != from + n; ++e) to[count[(e->head >> (8 * b)) & 0xFF]++] = *e;
+    for (const T* e = from; e != from + n; ++e) to[count[(sort_value(*e) >> (8 * b)) & 0xFF]++] = *e;
     std::swap(from, to);
   }
   if (from != first) std::copy(from, from + n, first);
+}
+
+// Sorts entries that stand in index order by (head, index).
+void sort_by_head(SortEntry* first, SortEntry* last, SortEntry* spare) {
+  if (static_cast<std::size_t>(last - first) < kRadixFrom) {
+    std::sort(first, last, by_head);
+  } else {
+    radix_sort(first, last, spare);
+  }
 }
 
 }  // namespace
@@ -120,6 +131,42 @@ std::vector<std::uint32_t> KeyList::sorted_indices() const {
   // The index decides between equal heads: equal keys then stand in the
   // order they were added, which is ascending record order when the records
   // came that way (as a table's are read).
+  const bool added_in_record_order = std::is_sorted(records_.begin(), records_.end());
+  auto by_record = [&](std::uint32_t a, std::uint32_t b) {
+    return records_[a] != records_[b] ? records_[a] < records_[b] : a < b;
+  };
+  std::size_t index_bytes = 0;
+  while (index_bytes < 4 && (std::size_t{1} << (8 * index_bytes)) < records_.size()) ++index_bytes;
+  const std::size_t index_bits = 8 * index_bytes;
+  if (w > 0 && w + index_bytes <= 8) {
+    // Short keys (as a year is): the key above the index in one number, half
+    // the memory of an entry; only the key's bytes are sorted on, as the
+    // numbers stand in index order.
+    std::vector<std::uint64_t> packed(records_.size());
+    for (std::size_t i = 0; i < packed.size(); ++i) {
+      packed[i] = (head_at(static_cast<std::uint32_t>(i), 0) >> (64 - 8 * w) << index_bits) | i;
+    }
+    if (packed.size() < kRadixFrom) {
+      std::sort(packed.begin(), packed.end());
+    } else {
+      std::vector<std::uint64_t> spare(packed.size());
+      radix_sort(packed.data(), packed.data() + packed.size(), spare.data(), index_bytes);
+    }
+    const std::uint64_t index_mask = (std::uint64_t{1} << index_bits) - 1;
+    std::vector<std::uint32_t> order(packed.size());
+    for (std::size_t i = 0; i < packed.size(); ++i) order[i] = static_cast<std::uint32_t>(packed[i] & index_mask);
+    if (!added_in_record_order) {
+      // Equal keys: ascending record number.
+      for (std::size_t i = 0; i < packed.size();) {
+        std::size_t j = i + 1;
+        while (j < packed.size() && packed[j] >> index_bits == packed[i] >> index_bits) ++j;
+        std::sort(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(j),
+                  by_record);
+        i = j;
+      }
+    }
+    return order;
+  }
   std::vector<SortEntry> entries(records_.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const unsigned char* key = base + i * w;
@@ -130,7 +177,6 @@ std::vector<std::uint32_t> KeyList::sorted_indices() const {
   }
   std::vector<SortEntry> spare(entries.size());
   sort_by_head(entries.data(), entries.data() + entries.size(), spare.data());
-  const bool added_in_record_order = std::is_sorted(records_.begin(), records_.end());
 
   struct Run {
     std::size_t begin;
@@ -158,9 +204,7 @@ std::vector<std::uint32_t> KeyList::sorted_indices() const {
         runs.push_back(Run{i, j, from});
       } else if (j - i > 1 && !added_in_record_order) {
         // Equal keys: ascending record number.
-        std::sort(first, last, [&](const SortEntry& a, const SortEntry& b) {
-          return records_[a.index] != records_[b.index] ? records_[a.index] < records_[b.index] : a.index < b.index;
-        });
+        std::sort(first, last, [&](const SortEntry& a, const SortEntry& b) { return by_record(a.index, b.index); });
       }
       i = j;
     }
