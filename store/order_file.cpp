@@ -1,6 +1,8 @@
 #include "store/order_file.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <numeric>
 
@@ -23,6 +25,52 @@ constexpr std::size_t kMaxDepth = 64;
 
 int compare_bytes(std::string_view a, std::string_view b, std::size_t n) {
   return n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
+}
+
+// A key being sorted: eight of its bytes as one big-endian number beside its
+// index in the key list and the length of its text before the blanks that
+// end it.
+struct SortEntry {
+  std::uint64_t head;
+  std::uint32_t index;
+  std::uint32_t length;
+};
+
+bool by_head(const SortEntry& a, const SortEntry& b) {
+  return a.head != b.head ? a.head < b.head : a.index < b.index;
+}
+
+// Below this many entries a comparison sort is quicker than passes over them.
+constexpr std::size_t kRadixFrom = 512;
+
+// Sorts entries that stand in index order by (head, index): a stable pass per
+// byte of the head, lowest byte first, skipping the bytes all entries share.
+// spare holds as many entries.
+void sort_by_head(SortEntry* first, SortEntry* last, SortEntry* spare) {
+  const std::size_t n = static_cast<std::size_t>(last - first);
+  if (n < kRadixFrom) {
+    std::sort(first, last, by_head);
+    return;
+  }
+  std::vector<std::array<std::size_t, 256>> counts(8);
+  for (const SortEntry* e = first; e != last; ++e) {
+    for (std::size_t b = 0; b < 8; ++b) ++counts[b][(e->head >> (8 * b)) & 0xFF];
+  }
+  SortEntry* from = first;
+  SortEntry* to = spare;
+  for (std::size_t b = 0; b < 8; ++b) {
+    std::array<std::size_t, 256>& count = counts[b];
+    if (count[(from->head >> (8 * b)) & 0xFF] == n) continue;  // one value: nothing moves
+    std::size_t at = 0;
+    for (std::size_t& c : count) {
+      const std::size_t here = c;
+      c = at;
+      at += here;
+    }
+    for (const SortEntry* e = from; e != from + n; ++e) to[count[(e->head >> (8 * b)) & 0xFF]++] = *e;
+    std::swap(from, to);
+  }
+  if (from != first) std::copy(from, from + n, first);
 }
 
 }  // namespace
@@ -48,32 +96,75 @@ void KeyList::add(std::string_view key, std::uint32_t record) {
 }
 
 std::vector<std::uint32_t> KeyList::sorted_indices() const {
-  // Each key's first eight bytes as one big-endian number (unsigned bytes,
-  // so numbers compare as the bytes do) beside its index: most comparisons
-  // then touch only this array; the rest of the key is compared when the
-  // first eight bytes are equal.
-  struct Entry {
-    std::uint64_t head;
-    std::uint32_t index;
-  };
+  // Sorted in rounds of eight key bytes. Each entry holds eight bytes of its
+  // key as one big-endian number (unsigned bytes, so numbers compare as the
+  // bytes do) beside its index: the first round sorts on the first eight
+  // bytes, then each run of entries still equal takes its next eight bytes and
+  // is sorted again, until the key ends. The sorts touch only this array, and
+  // a key's bytes are read once a round, not once a comparison; a round past
+  // the end of a key's text takes blanks without reading it, and a run whose
+  // texts have all ended holds equal keys.
   const std::size_t w = static_cast<std::size_t>(width_);
-  const std::size_t head_bytes = std::min<std::size_t>(w, 8);
   const unsigned char* base = reinterpret_cast<const unsigned char*>(bytes_.data());
-  std::vector<Entry> entries(records_.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
+  auto head_at = [&](std::uint32_t index, std::size_t from) {
+    const unsigned char* key = base + index * w + from;
     std::uint64_t head = 0;
-    for (std::size_t k = 0; k < 8; ++k) head = (head << 8) | (k < head_bytes ? base[i * w + k] : 0u);
-    entries[i] = Entry{head, static_cast<std::uint32_t>(i)};
-  }
-  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-    if (a.head != b.head) return a.head < b.head;
-    if (w > 8) {
-      const int c = std::memcmp(base + a.index * w + 8, base + b.index * w + 8, w - 8);
-      if (c != 0) return c < 0;
+    if (from + 8 <= w) {
+      std::memcpy(&head, key, 8);
+      if constexpr (std::endian::native == std::endian::little) head = __builtin_bswap64(head);
+      return head;
     }
-    if (records_[a.index] != records_[b.index]) return records_[a.index] < records_[b.index];
-    return a.index < b.index;
-  });
+    for (std::size_t k = 0; k < 8; ++k) head = (head << 8) | (from + k < w ? key[k] : 0u);
+    return head;
+  };
+  // The index decides between equal heads: equal keys then stand in the
+  // order they were added, which is ascending record order when the records
+  // came that way (as a table's are read).
+  std::vector<SortEntry> entries(records_.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const unsigned char* key = base + i * w;
+    std::size_t length = w;
+    while (length > 0 && key[length - 1] == ' ') --length;
+    entries[i] = SortEntry{head_at(static_cast<std::uint32_t>(i), 0), static_cast<std::uint32_t>(i),
+                           static_cast<std::uint32_t>(length)};
+  }
+  std::vector<SortEntry> spare(entries.size());
+  sort_by_head(entries.data(), entries.data() + entries.size(), spare.data());
+  const bool added_in_record_order = std::is_sorted(records_.begin(), records_.end());
+
+  struct Run {
+    std::size_t begin;
+    std::size_t end;
+    std::size_t from;  // the key bytes its heads hold
+  };
+  std::vector<Run> runs{Run{0, entries.size(), 0}};
+  while (!runs.empty()) {
+    const Run run = runs.back();
+    runs.pop_back();
+    for (std::size_t i = run.begin; i < run.end;) {
+      std::size_t j = i + 1;
+      while (j < run.end && entries[j].head == entries[i].head) ++j;
+      SortEntry* const first = entries.data() + i;
+      SortEntry* const last = entries.data() + j;
+      const std::size_t from = run.from + 8;
+      const bool more = j - i > 1 && from < w &&
+                        std::any_of(first, last, [&](const SortEntry& e) { return e.length > from; });
+      if (more) {
+        // In index order, as equal heads stand.
+        std::uint64_t blanks = 0;
+        for (std::size_t k = 0; k < 8; ++k) blanks = (blanks << 8) | (from + k < w ? std::uint64_t{' '} : 0u);
+        for (SortEntry* e = first; e != last; ++e) e->head = e->length > from ? head_at(e->index, from) : blanks;
+        sort_by_head(first, last, spare.data());
+        runs.push_back(Run{i, j, from});
+      } else if (j - i > 1 && !added_in_record_order) {
+        // Equal keys: ascending record number.
+        std::sort(first, last, [&](const SortEntry& a, const SortEntry& b) {
+          return records_[a.index] != records_[b.index] ? records_[a.index] < records_[b.index] : a.index < b.index;
+        });
+      }
+      i = j;
+    }
+  }
   std::vector<std::uint32_t> order(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].index;
   return order;
@@ -89,13 +180,13 @@ OrderFile::OrderFile(Services& services, std::string name, OrderShape shape, pla
       max_keys_(max_keys_per_page(shape_.width)),
       cache_limit_(cache_pages(max_keys_, shape_.width)) {}
 
-// How many decoded pages fit in kCacheBytes: a full page's items, their keys
-// on the heap when they are longer than a short string holds, and the
-// page's own and its hash node's bytes.
+// How many decoded pages fit in kCacheBytes: a full page's entries and item
+// offsets, its key texts, and the page's own allocations and its place in
+// the table.
 std::size_t OrderFile::cache_pages(int max_keys, int key_width) {
   const std::size_t items = static_cast<std::size_t>(max_keys) + 1;
-  const std::size_t key_bytes = key_width > 15 ? ((static_cast<std::size_t>(key_width) + 1 + 15) / 16) * 16 + 16 : 0;
-  const std::size_t page_bytes = sizeof(Page) + 64 + items * (sizeof(Item) + key_bytes + sizeof(std::uint16_t));
+  const std::size_t key_bytes = static_cast<std::size_t>(max_keys) * static_cast<std::size_t>(key_width);
+  const std::size_t page_bytes = sizeof(Page) + 4 * 16 + 8 + items * (sizeof(Link) + sizeof(std::uint16_t)) + key_bytes;
   return std::max(kMinCachePages, kCacheBytes / page_bytes);
 }
 
@@ -124,7 +215,7 @@ std::unique_ptr<OrderFile> OrderFile::create(Services& services, const std::stri
 
 void OrderFile::close() {
   cursor_.clear();
-  cache_.clear();
+  clear_cache();
   dirty_.clear();
   file_.close();
 }
@@ -134,6 +225,7 @@ void OrderFile::close() {
 OrderFile::Page OrderFile::new_page() const {
   Page p;
   p.items.resize(1);
+  p.keys.reserve(static_cast<std::size_t>(max_keys_) * static_cast<std::size_t>(shape_.width));
   p.slots.resize(static_cast<std::size_t>(max_keys_) + 1);
   std::iota(p.slots.begin(), p.slots.end(), std::uint16_t{0});
   return p;
@@ -152,12 +244,12 @@ void OrderFile::encode(const Page& page, unsigned char* out) const {
           static_cast<unsigned>(base + page.slots[static_cast<std::size_t>(i)] * item_size));
   }
   for (int i = 0; i <= n; ++i) {
-    const Item& item = page.items[static_cast<std::size_t>(i)];
+    const Link& item = page.items[static_cast<std::size_t>(i)];
     unsigned char* slot = out + base + page.slots[static_cast<std::size_t>(i)] * item_size;
     put_le32(slot, item.child);
     if (i == n) break;  // the last-child entry carries only its child pointer
     put_le32(slot + 4, item.record);
-    std::memcpy(slot + 8, item.key.data(), std::min(item.key.size(), width));
+    std::memcpy(slot + 8, page.keys.data() + static_cast<std::size_t>(i) * width, width);
   }
 }
 
@@ -181,12 +273,12 @@ OrderFile::Page OrderFile::decode(std::uint32_t offset, const unsigned char* in)
   if (!slots_ok) std::iota(p.slots.begin(), p.slots.end(), std::uint16_t{0});
   p.items.resize(static_cast<std::size_t>(n) + 1);
   for (int i = 0; i <= n; ++i) {
-    Item& item = p.items[static_cast<std::size_t>(i)];
+    Link& item = p.items[static_cast<std::size_t>(i)];
     const unsigned char* slot = in + base + p.slots[static_cast<std::size_t>(i)] * item_size;
     item.child = get_le32(slot);
     if (i == n) break;
     item.record = get_le32(slot + 4);
-    item.key.assign(reinterpret_cast<const char*>(slot + 8), width);
+    p.keys.append(reinterpret_cast<const char*>(slot + 8), width);
   }
   return p;
 }
@@ -197,7 +289,7 @@ bool OrderFile::page_offset(std::uint32_t offset) const {
 
 bool OrderFile::sound(const Page& p) const {
   const bool leaf = p.leaf();
-  for (const Item& item : p.items) {
+  for (const Link& item : p.items) {
     if (leaf ? item.child != 0 : !page_offset(item.child) || item.child == p.offset) return false;
   }
   return true;
@@ -207,21 +299,52 @@ void OrderFile::raise_corruption() {
   raise_error(services_, dbfntx_error(kCorruption, kCorruptionSubcode, Allow::QuitOnly, name_));
 }
 
+OrderFile::Page* OrderFile::cached(std::uint32_t offset) const {
+  const std::size_t number = offset / kOrderPageSize;
+  if (offset % kOrderPageSize == 0 && number / kChunkPages < cache_.size() && cache_[number / kChunkPages]) {
+    Page& kept = cache_[number / kChunkPages][number % kChunkPages];
+    if (!kept.items.empty()) return &kept;
+  }
+  if (strays_.empty()) return nullptr;
+  auto it = strays_.find(offset);
+  return it == strays_.end() ? nullptr : it->second.get();
+}
+
+OrderFile::Page& OrderFile::keep(std::uint32_t offset, Page p) {
+  if (!page_offset(offset)) {
+    return *strays_.insert_or_assign(offset, std::make_unique<Page>(std::move(p))).first->second;
+  }
+  if (!strays_.empty()) strays_.erase(offset);  // a page allocated where a stray was kept
+  const std::size_t number = offset / kOrderPageSize;
+  const std::size_t chunk = number / kChunkPages;
+  if (chunk >= cache_.size()) cache_.resize(std::max<std::size_t>(chunk + 1, cache_.size() * 2));
+  if (!cache_[chunk]) cache_[chunk] = std::make_unique<Page[]>(kChunkPages);
+  Page& slot = cache_[chunk][number % kChunkPages];
+  if (slot.items.empty()) ++cached_;
+  slot = std::move(p);
+  return slot;
+}
+
+void OrderFile::clear_cache() {
+  cache_.clear();
+  cached_ = 0;
+  strays_.clear();
+}
+
 // A page that cannot be read, or that is no page of this order, raises its
 // error; should the handler return, it counts as an empty leaf, so that no
 // walk goes on through it.
 OrderFile::Page& OrderFile::page(std::uint32_t offset) {
   ++page_visits_;
-  auto it = cache_.find(offset);
-  if (it != cache_.end()) {
-    it->second.visited = page_visits_;
-    return it->second;
+  if (Page* kept = cached(offset)) {
+    kept->visited = page_visits_;
+    return *kept;
   }
   if (!page_offset(offset)) {
     raise_corruption();
     Page empty = new_page();
     empty.offset = offset;
-    return cache_.emplace(offset, std::move(empty)).first->second;
+    return keep(offset, std::move(empty));
   }
   unsigned char buffer[kOrderPageSize];
   const platform::IoResult r = file_.read_at(buffer, kOrderPageSize, offset);
@@ -237,7 +360,7 @@ OrderFile::Page& OrderFile::page(std::uint32_t offset) {
     read.offset = offset;
   }
   read.visited = page_visits_;
-  return cache_.emplace(offset, std::move(read)).first->second;
+  return keep(offset, std::move(read));
 }
 
 void OrderFile::mark_dirty(Page& p) { dirty_.push_back(p.offset); }
@@ -248,7 +371,7 @@ std::uint32_t OrderFile::allocate(Page p) {
   header_due_ = true;
   p.offset = offset;
   p.visited = page_visits_;
-  cache_.insert_or_assign(offset, std::move(p));
+  keep(offset, std::move(p));
   dirty_.push_back(offset);
   return offset;
 }
@@ -313,14 +436,29 @@ void OrderFile::begin_change() {
 // near the root, which every search passes through, stay. Called between
 // operations, when no page is dirty or referenced.
 void OrderFile::trim_cache() {
-  if (cache_.size() <= cache_limit_) return;
+  if (cached_ + strays_.size() <= cache_limit_) return;
   std::vector<std::uint64_t> visits;
-  visits.reserve(cache_.size());
-  for (const auto& entry : cache_) visits.push_back(entry.second.visited);
+  visits.reserve(cached_ + strays_.size());
+  for (const auto& chunk : cache_) {
+    if (!chunk) continue;
+    for (std::size_t i = 0; i < kChunkPages; ++i) {
+      if (!chunk[i].items.empty()) visits.push_back(chunk[i].visited);
+    }
+  }
+  for (const auto& entry : strays_) visits.push_back(entry.second->visited);
   const auto middle = visits.begin() + static_cast<std::ptrdiff_t>(visits.size() / 2);
   std::nth_element(visits.begin(), middle, visits.end());
   const std::uint64_t keep_from = *middle;
-  std::erase_if(cache_, [&](const auto& entry) { return entry.second.visited < keep_from; });
+  for (auto& chunk : cache_) {
+    if (!chunk) continue;
+    for (std::size_t i = 0; i < kChunkPages; ++i) {
+      if (!chunk[i].items.empty() && chunk[i].visited < keep_from) {
+        chunk[i] = Page{};  // its memory goes
+        --cached_;
+      }
+    }
+  }
+  std::erase_if(strays_, [&](const auto& entry) { return entry.second->visited < keep_from; });
 }
 
 // ---------------------------------------------------------- page editing
@@ -332,7 +470,25 @@ void OrderFile::insert_item(Page& p, int pos, Item item) const {
   const std::uint16_t slot = p.slots[n + 1];
   p.slots.erase(p.slots.begin() + static_cast<std::ptrdiff_t>(n + 1));
   p.slots.insert(p.slots.begin() + pos, slot);
-  p.items.insert(p.items.begin() + pos, std::move(item));
+  p.items.insert(p.items.begin() + pos, Link{item.child, item.record});
+  const std::size_t w = static_cast<std::size_t>(shape_.width);
+  item.key.resize(w, ' ');
+  p.keys.insert(static_cast<std::size_t>(pos) * w, item.key);
+}
+
+std::string_view OrderFile::key_of(const Page& p, int i) const {
+  const std::size_t w = static_cast<std::size_t>(shape_.width);
+  return std::string_view(p.keys).substr(static_cast<std::size_t>(i) * w, w);
+}
+
+OrderFile::Item OrderFile::take(const Page& p, int i) const {
+  const Link& link = p.items[static_cast<std::size_t>(i)];
+  return Item{link.child, link.record, std::string(key_of(p, i))};
+}
+
+void OrderFile::set_key(Page& p, int i, std::string_view key) const {
+  const std::size_t w = static_cast<std::size_t>(shape_.width);
+  p.keys.replace(static_cast<std::size_t>(i) * w, w, key.substr(0, w));
 }
 
 // The inverse of insert_item: the freed slot goes right after the last-child
@@ -343,6 +499,8 @@ void OrderFile::erase_item(Page& p, int pos) const {
   p.slots.erase(p.slots.begin() + pos);
   p.slots.insert(p.slots.begin() + static_cast<std::ptrdiff_t>(n), slot);
   p.items.erase(p.items.begin() + pos);
+  const std::size_t w = static_cast<std::size_t>(shape_.width);
+  p.keys.erase(static_cast<std::size_t>(pos) * w, w);
 }
 
 // Keeps the first keep keys; item keep becomes the last-child entry with the
@@ -350,35 +508,36 @@ void OrderFile::erase_item(Page& p, int pos) const {
 void OrderFile::truncate_items(Page& p, int keep) const {
   p.items.resize(static_cast<std::size_t>(keep) + 1);
   p.items.back().record = 0;
-  p.items.back().key.clear();
+  p.keys.resize(static_cast<std::size_t>(keep) * static_cast<std::size_t>(shape_.width));
 }
 
 // Moves keys between two neighbours through their separator (item sep of the
 // parent) until left holds left_keys keys.
 void OrderFile::rebalance(Page& left, Page& right, Page& parent, int sep, int left_keys) {
   const int l = left.count();
-  Item& s = parent.items[static_cast<std::size_t>(sep)];
+  Link& s = parent.items[static_cast<std::size_t>(sep)];
   if (l > left_keys) {
     const int t = left_keys;
     // Key t goes up; keys t+1..l-1 and then the separator go to the front of
     // right, the separator with left's last child.
-    Item up = left.items[static_cast<std::size_t>(t)];
-    std::vector<Item> moving(left.items.begin() + t + 1, left.items.begin() + l);
-    moving.push_back(Item{left.items[static_cast<std::size_t>(l)].child, s.record, s.key});
+    Item up = take(left, t);
+    std::vector<Item> moving;
+    for (int i = t + 1; i < l; ++i) moving.push_back(take(left, i));
+    moving.push_back(Item{left.items[static_cast<std::size_t>(l)].child, s.record, std::string(key_of(parent, sep))});
     truncate_items(left, t);
     for (std::size_t i = 0; i < moving.size(); ++i) insert_item(right, static_cast<int>(i), std::move(moving[i]));
     s.record = up.record;
-    s.key = std::move(up.key);
+    set_key(parent, sep, up.key);
   } else if (l < left_keys) {
     const int k = left_keys - l;
     // The separator comes down with left's last child, followed by the first
     // k-1 keys of right; right's key k-1 goes up.
-    insert_item(left, l, Item{left.items[static_cast<std::size_t>(l)].child, s.record, s.key});
-    for (int i = 0; i < k - 1; ++i) insert_item(left, l + 1 + i, right.items[static_cast<std::size_t>(i)]);
-    const Item& up = right.items[static_cast<std::size_t>(k - 1)];
+    insert_item(left, l, Item{left.items[static_cast<std::size_t>(l)].child, s.record, std::string(key_of(parent, sep))});
+    for (int i = 0; i < k - 1; ++i) insert_item(left, l + 1 + i, take(right, i));
+    const Link& up = right.items[static_cast<std::size_t>(k - 1)];
     left.items.back().child = up.child;
     s.record = up.record;
-    s.key = up.key;
+    set_key(parent, sep, key_of(right, k - 1));
     for (int i = 0; i < k; ++i) erase_item(right, 0);
   }
   mark_dirty(left);
@@ -390,7 +549,7 @@ void OrderFile::rebalance(Page& left, Page& right, Page& parent, int sep, int le
 
 void OrderFile::build(const KeyList& keys) {
   cursor_.clear();
-  cache_.clear();
+  clear_cache();
   dirty_.clear();
   const int m = max_keys_;
   std::vector<unsigned char> group(kWriteGroup * kOrderPageSize);
@@ -430,7 +589,8 @@ void OrderFile::build(const KeyList& keys) {
       }
       if (level == levels.size()) levels.push_back(new_page());
       Page& p = levels[level];
-      p.items.insert(p.items.end() - 1, Item{child, keys.record(index), std::string(keys.key(index))});
+      p.items.insert(p.items.end() - 1, Link{child, keys.record(index)});
+      p.keys.append(keys.key(index));
     }
     levels[0].items.back().child = 0;
     std::uint32_t offset = 0;
@@ -469,7 +629,7 @@ void OrderFile::build(const KeyList& keys) {
 
 void OrderFile::rebuild(const KeyList& keys) {
   cursor_.clear();
-  cache_.clear();
+  clear_cache();
   dirty_.clear();
   const int os_code = file_.truncate(kOrderPageSize);
   if (os_code != 0) raise_write_error(os_code);
@@ -492,7 +652,7 @@ void OrderFile::descend(Path& path, Less less) {
     int hi = p.count();
     while (lo < hi) {
       const int mid = (lo + hi) / 2;
-      if (less(p.items[static_cast<std::size_t>(mid)])) {
+      if (less(key_of(p, mid), p.items[static_cast<std::size_t>(mid)].record)) {
         lo = mid + 1;
       } else {
         hi = mid;
@@ -516,8 +676,10 @@ bool OrderFile::lower_bound(Path& path, Less less) {
   return false;
 }
 
-const OrderFile::Item& OrderFile::at(const Path& path) {
-  return page(path.back().first).items[static_cast<std::size_t>(path.back().second)];
+OrderFile::KeyAt OrderFile::at(const Path& path) {
+  const Page& p = page(path.back().first);
+  const int i = path.back().second;
+  return KeyAt{p.items[static_cast<std::size_t>(i)].record, key_of(p, i)};
 }
 
 bool OrderFile::step_forward(Path& path) {
@@ -592,19 +754,19 @@ bool OrderFile::step_back(Path& path) {
 bool OrderFile::find_entry(Path& path, std::string_view key, std::uint32_t record) {
   const std::size_t w = static_cast<std::size_t>(shape_.width);
   // Equal keys mostly stand in record order: try that first.
-  if (lower_bound(path, [&](const Item& item) {
-        const int c = compare_bytes(item.key, key, w);
-        return c < 0 || (c == 0 && item.record < record);
+  if (lower_bound(path, [&](std::string_view item_key, std::uint32_t item_record) {
+        const int c = compare_bytes(item_key, key, w);
+        return c < 0 || (c == 0 && item_record < record);
       })) {
-    const Item& hit = at(path);
+    const KeyAt hit = at(path);
     if (hit.record == record && compare_bytes(hit.key, key, w) == 0) return true;
   }
   // Otherwise pass the equal keys from the first one.
-  if (!lower_bound(path, [&](const Item& item) { return compare_bytes(item.key, key, w) < 0; })) {
+  if (!lower_bound(path, [&](std::string_view item_key, std::uint32_t) { return compare_bytes(item_key, key, w) < 0; })) {
     return false;
   }
   for (;;) {
-    const Item& item = at(path);
+    const KeyAt item = at(path);
     if (compare_bytes(item.key, key, w) != 0) return false;
     if (item.record == record) return true;
     if (!step_forward(path)) return false;
@@ -671,19 +833,19 @@ bool OrderFile::locate(std::string_view key, std::uint32_t record) {
 
 std::optional<std::uint32_t> OrderFile::cursor_record() const {
   if (cursor_.empty()) return std::nullopt;
-  auto it = cache_.find(cursor_.back().first);
-  if (it == cache_.end()) {
+  const Page* p = cached(cursor_.back().first);
+  if (p == nullptr) {
     // The page left the cache; the caller locates again.
     return std::nullopt;
   }
-  return it->second.items[static_cast<std::size_t>(cursor_.back().second)].record;
+  return p->items[static_cast<std::size_t>(cursor_.back().second)].record;
 }
 
 std::optional<std::string_view> OrderFile::cursor_key() const {
   if (cursor_.empty()) return std::nullopt;
-  auto it = cache_.find(cursor_.back().first);
-  if (it == cache_.end()) return std::nullopt;
-  return std::string_view(it->second.items[static_cast<std::size_t>(cursor_.back().second)].key);
+  const Page* p = cached(cursor_.back().first);
+  if (p == nullptr) return std::nullopt;
+  return key_of(*p, cursor_.back().second);
 }
 
 std::optional<std::uint32_t> OrderFile::next() {
@@ -713,7 +875,7 @@ SeekResult OrderFile::seek_first(Less less, std::string_view sought) {
   begin_change();
   SeekResult result;
   if (lower_bound(cursor_, less)) {
-    const Item& hit = at(cursor_);
+    const KeyAt hit = at(cursor_);
     if (compare_bytes(hit.key, sought, sought.size()) == 0) {
       result.found = true;
       result.record = hit.record;
@@ -727,7 +889,8 @@ SeekResult OrderFile::seek_first(Less less, std::string_view sought) {
 SeekResult OrderFile::seek(std::string_view text) {
   const std::size_t l = std::min(text.size(), static_cast<std::size_t>(shape_.width));
   const std::string_view sought = text.substr(0, l);
-  return seek_first([&](const Item& item) { return compare_bytes(item.key, sought, l) < 0; }, sought);
+  return seek_first([&](std::string_view item_key, std::uint32_t) { return compare_bytes(item_key, sought, l) < 0; },
+                    sought);
 }
 
 SeekResult OrderFile::seek_entry(std::string_view key_in, std::uint32_t record) {
@@ -735,9 +898,9 @@ SeekResult OrderFile::seek_entry(std::string_view key_in, std::uint32_t record) 
   std::string key(key_in.substr(0, std::min(key_in.size(), w)));
   key.resize(w, ' ');
   return seek_first(
-      [&](const Item& item) {
-        const int c = compare_bytes(item.key, key, w);
-        return c < 0 || (c == 0 && item.record < record);
+      [&](std::string_view item_key, std::uint32_t item_record) {
+        const int c = compare_bytes(item_key, key, w);
+        return c < 0 || (c == 0 && item_record < record);
       },
       key);
 }
@@ -769,10 +932,10 @@ void OrderFile::change(std::string_view old_key, std::string_view new_key, std::
     // number, so that the record never stands in the order twice.
     Path path;
     std::string found_key;
-    descend(path, [](const Item&) { return false; });  // the leftmost leaf
+    descend(path, [](std::string_view, std::uint32_t) { return false; });  // the leftmost leaf
     bool any = page(path.back().first).count() > 0;
     while (any) {
-      const Item& item = at(path);
+      const KeyAt item = at(path);
       if (item.record == record) {
         found_key = item.key;
         break;
@@ -793,7 +956,7 @@ void OrderFile::insert_entry(std::string_view key_in, std::uint32_t record) {
 
   // The place after every equal key, down to a leaf.
   Path path;
-  descend(path, [&](const Item& item) { return compare_bytes(item.key, key, w) <= 0; });
+  descend(path, [&](std::string_view item_key, std::uint32_t) { return compare_bytes(item_key, key, w) <= 0; });
 
   Item entry{0, record, std::move(key)};
   for (std::size_t level = path.size() - 1;; --level) {
@@ -828,11 +991,17 @@ void OrderFile::insert_entry(std::string_view key_in, std::uint32_t record) {
     // Split: of the M + 1 entries the first M/2 go to a new page, the next one
     // is carried up with the new page as its child, the rest stay here.
     const int half = m / 2;
-    std::vector<Item> all(p.items.begin(), p.items.end() - 1);
+    std::vector<Item> all;
+    for (int i = 0; i < p.count(); ++i) all.push_back(take(p, i));
     all.insert(all.begin() + pos, entry);
     Page fresh = new_page();
-    fresh.items.assign(all.begin(), all.begin() + half);
-    fresh.items.push_back(Item{all[static_cast<std::size_t>(half)].child, 0, {}});
+    fresh.items.clear();
+    for (int i = 0; i < half; ++i) {
+      const Item& moved = all[static_cast<std::size_t>(i)];
+      fresh.items.push_back(Link{moved.child, moved.record});
+      fresh.keys.append(moved.key);
+    }
+    fresh.items.push_back(Link{all[static_cast<std::size_t>(half)].child, 0});
     Item separator = all[static_cast<std::size_t>(half)];
     if (pos > half) {
       for (int i = 0; i <= half; ++i) erase_item(p, 0);
@@ -846,7 +1015,8 @@ void OrderFile::insert_entry(std::string_view key_in, std::uint32_t record) {
     if (level == 0) {
       // The root split: a new root holds only the separator.
       Page top = new_page();
-      top.items.insert(top.items.begin(), std::move(separator));
+      top.items.insert(top.items.begin(), Link{separator.child, separator.record});
+      top.keys.assign(separator.key);
       top.items.back().child = old_offset;
       root_ = allocate(std::move(top));
       return;
@@ -872,7 +1042,7 @@ bool OrderFile::remove_entry(std::string_view key_in, std::uint32_t record) {
     const int li = path.back().second;
     if (li < 0) return false;  // an empty leaf under an inner page: not a tree we wrote
     p.items[static_cast<std::size_t>(i)].record = leaf.items[static_cast<std::size_t>(li)].record;
-    p.items[static_cast<std::size_t>(i)].key = leaf.items[static_cast<std::size_t>(li)].key;
+    set_key(p, i, key_of(leaf, li));
     mark_dirty(p);
     erase_item(leaf, li);
     mark_dirty(leaf);
@@ -911,9 +1081,9 @@ void OrderFile::fix_underflow(Path& path) {
     const int sep = left ? j - 1 : j;
     const int l = into.count();
     const int r = from.count();
-    Item& s = parent.items[static_cast<std::size_t>(sep)];
-    insert_item(into, l, Item{into.items[static_cast<std::size_t>(l)].child, s.record, s.key});
-    for (int i = 0; i < r; ++i) insert_item(into, l + 1 + i, from.items[static_cast<std::size_t>(i)]);
+    const Link& s = parent.items[static_cast<std::size_t>(sep)];
+    insert_item(into, l, Item{into.items[static_cast<std::size_t>(l)].child, s.record, std::string(key_of(parent, sep))});
+    for (int i = 0; i < r; ++i) insert_item(into, l + 1 + i, take(from, i));
     into.items.back().child = from.items[static_cast<std::size_t>(r)].child;
     parent.items[static_cast<std::size_t>(sep) + 1].child = into.offset;
     erase_item(parent, sep);

@@ -143,18 +143,30 @@ class OrderFile {
   std::uint64_t page_visits() const { return page_visits_; }
 
  private:
+  // An entry carried from page to page, its key text its own.
   struct Item {
     std::uint32_t child = 0;
     std::uint32_t record = 0;
     std::string key;
   };
+  // An entry as a page keeps it; its key text stands in the page's keys.
+  struct Link {
+    std::uint32_t child = 0;
+    std::uint32_t record = 0;
+  };
   struct Page {
     std::uint32_t offset = 0;
-    std::vector<Item> items;       // n keys + the last-child entry
+    std::vector<Link> items;       // n keys + the last-child entry
+    std::string keys;              // the n key texts one after another, key i at i * L
     std::vector<std::uint16_t> slots;  // slots[i]: physical slot of item i (M + 1)
     std::uint64_t visited = 0;     // page_visits_ at its last visit
     int count() const { return static_cast<int>(items.size()) - 1; }
     bool leaf() const { return items[0].child == 0; }
+  };
+  // The key the cursor or a path stands on: good until the page changes.
+  struct KeyAt {
+    std::uint32_t record = 0;
+    std::string_view key;
   };
   // A path from the root: for each page the index of the child taken; the
   // last element names the key the cursor is on.
@@ -166,6 +178,11 @@ class OrderFile {
   void encode(const Page& page, unsigned char* out) const;
   Page decode(std::uint32_t offset, const unsigned char* in) const;
   Page& page(std::uint32_t offset);
+  // The decoded page at offset when it is kept, else null.
+  Page* cached(std::uint32_t offset) const;
+  // Keeps the decoded page at offset, replacing one kept there.
+  Page& keep(std::uint32_t offset, Page page);
+  void clear_cache();
   void mark_dirty(Page& page);
   std::uint32_t allocate(Page page);
   void write_pages(const unsigned char* bytes, std::size_t pages, std::uint32_t offset);
@@ -207,7 +224,11 @@ class OrderFile {
   // Extends the path from the page at offset down the last children to the
   // last key of that subtree (slot count - 1 of its leaf, -1 when it is empty).
   void descend_rightmost(Path& path, std::uint32_t offset);
-  const Item& at(const Path& path);
+  KeyAt at(const Path& path);
+  // Key i of a page, and that entry with its own copy of the key.
+  std::string_view key_of(const Page& p, int i) const;
+  Item take(const Page& p, int i) const;
+  void set_key(Page& p, int i, std::string_view key) const;
 
   Services& services_;
   std::string name_;
@@ -222,7 +243,16 @@ class OrderFile {
   bool in_record_order_ = true;
   std::uint32_t highest_record_ = 0;  // the highest record number ever inserted or built
 
-  std::unordered_map<std::uint32_t, Page> cache_;
+  // The decoded pages by page number (offset / kOrderPageSize), in chunks of
+  // kChunkPages that each stay where they are, so that a lookup is two
+  // indexes and a reference handed out stays good while pages are added. A
+  // place without a page holds one without items.
+  static constexpr std::size_t kChunkPages = 256;
+  std::vector<std::unique_ptr<Page[]>> cache_;
+  std::size_t cached_ = 0;  // the pages in cache_
+  // Pages kept for offsets that name no page of this order (each an empty
+  // leaf, after its corruption error).
+  std::unordered_map<std::uint32_t, std::unique_ptr<Page>> strays_;
   std::vector<std::uint32_t> dirty_;
   Path cursor_;  // empty: no valid cursor
   std::uint64_t page_visits_ = 0;
