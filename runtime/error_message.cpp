@@ -108,7 +108,11 @@ std::string quit_output(const ErrorRecord& error, const CallFrames& frames) {
   std::string out = error_line(error);
   const auto& active = frames.frames();
   for (auto it = active.rbegin(); it != active.rend(); ++it) {
-    out += "\r\nCalled from " + it->name + "(" + std::to_string(it->line) + ")  ";
+    out += "\r\nCalled from ";
+    out += it->name;
+    out += '(';
+    out += std::to_string(it->line);
+    out += ")  ";
   }
   out += "\r\n";
   return out;

@@ -308,7 +308,7 @@ class FrameSpy final : public KeyboardCheck {
   explicit FrameSpy(const CallFrames& frames) : frames_(frames) {}
   void check() override {
     const CallFrame& f = frames_.frames().back();
-    seen.push_back(f.name + (f.program_routine ? " in zolm" : ""));
+    seen.push_back(std::string(f.name) + (f.program_routine ? " in zolm" : ""));
   }
   std::vector<std::string> seen;
 

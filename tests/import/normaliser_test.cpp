@@ -235,7 +235,7 @@ TEST(NormaliserFile, UnreadableInputRaisesAnOpenErrorNamingIt) {
   h.frames.push("MAIN", true);
   std::vector<std::string> chain;
   h.errors.on_raise = [&](ErrorRecord&) -> Choice {
-    for (const CallFrame& f : h.frames.frames()) chain.push_back(f.name);
+    for (const CallFrame& f : h.frames.frames()) chain.emplace_back(f.name);
     throw RunStop{1};
   };
   EXPECT_THROW(normalise_file(h.services), RunStop);

@@ -159,8 +159,17 @@ TEST_F(TableOps, EvaluationRunsInsideABlockFrameNamedAfterItsRoutine) {
   make_table("t", 1);
   FrameGuard routine(ts.frames, "SC09", true);
   ts.frames.line(42);
-  std::vector<CallFrame> seen;
-  store::evaluate(areas, "SC09", [&] { seen = ts.frames.frames(); });
+  // The names copied while the frames are active: a frame's name lives as
+  // long as the frame.
+  struct Seen {
+    std::string name;
+    int line;
+    bool program_routine;
+  };
+  std::vector<Seen> seen;
+  store::evaluate(areas, "SC09", [&] {
+    for (const CallFrame& f : ts.frames.frames()) seen.push_back({std::string(f.name), f.line, f.program_routine});
+  });
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].name, "SC09");
   EXPECT_EQ(seen[1].name, "DBEVAL");
@@ -179,7 +188,9 @@ class FramesAtCheck final : public KeyboardCheck {
   explicit FramesAtCheck(const CallFrames& frames) : frames_(frames) {}
   void check() override {
     std::vector<std::string> names;
-    for (const CallFrame& f : frames_.frames()) names.push_back(f.name + "(" + std::to_string(f.line) + ")");
+    for (const CallFrame& f : frames_.frames()) {
+      names.push_back(std::string(f.name) + "(" + std::to_string(f.line) + ")");
+    }
     seen.push_back(names);
   }
   std::vector<std::vector<std::string>> seen;
