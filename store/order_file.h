@@ -27,6 +27,7 @@
 
 #include "core/services.h"
 #include "platform/file.h"
+#include "store/key_list.h"
 
 namespace zolm::store {
 
@@ -34,30 +35,6 @@ constexpr std::uint32_t kOrderPageSize = 1024;
 
 // M, the most keys a page holds for key width L (always even; 2 for L = 256).
 int max_keys_per_page(int key_width);
-
-// Key texts paired with record numbers, the input of a build. Memory is the
-// key bytes plus 8 bytes per key.
-class KeyList {
- public:
-  explicit KeyList(int key_width) : width_(key_width) {}
-  void reserve(std::size_t n);
-  // key is cut or padded with blanks to the key width.
-  void add(std::string_view key, std::uint32_t record);
-  std::size_t size() const { return records_.size(); }
-  int width() const { return width_; }
-  std::string_view key(std::size_t i) const {
-    return std::string_view(bytes_).substr(i * static_cast<std::size_t>(width_),
-                                           static_cast<std::size_t>(width_));
-  }
-  std::uint32_t record(std::size_t i) const { return records_[i]; }
-  // Indices in key order; equal keys in ascending record number.
-  std::vector<std::uint32_t> sorted_indices() const;
-
- private:
-  int width_;
-  std::string bytes_;
-  std::vector<std::uint32_t> records_;
-};
 
 // How an order is shaped: fixed at creation, the first three written into
 // the header.
