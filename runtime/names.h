@@ -53,6 +53,14 @@ class NamedField {
  private:
   // The field's number in the current area's table, 0 when it has none.
   int number(store::WorkAreas& areas);
+  // The table's field of this name (number_ then holds its number), null
+  // when it has none.
+  const store::Field* field(store::TableFile* table);
+  const store::Field* look_up(store::TableFile* table);  // field() when the number is stale
+  // text() of a field that is not a character field, or of no field.
+  std::string_view read_text(store::WorkAreas& areas, const Variables& variables);
+  // write() where the current table has no field of the name.
+  void write_by_name(store::WorkAreas& areas, const Value& value);
 
   std::string name_;  // upper case, as tables keep their field names
   int number_ = 0;

@@ -49,6 +49,40 @@ TEST_F(NamedFields, NamedFieldFollowsTheTableInTheCurrentArea) {
   EXPECT_TRUE(ts.errors.raised.empty());
 }
 
+// A name of the same length as the field that now stands at its place, and
+// differing from it in one byte only (first, middle or last; names of one to
+// ten characters), is still looked up again.
+TEST_F(NamedFields, NamedFieldTellsApartNamesOfTheSameLength) {
+  const struct {
+    const char* named;  // the NamedField's name, first field of table a
+    const char* other;  // the first field of table b; the name is its second
+  } cases[] = {
+      {"A", "B"},           {"AB", "AC"},           {"ABC", "XBC"},         {"ABCD", "ABXD"},
+      {"ABCDE", "ABCDX"},   {"ABCDEFG", "XBCDEFG"}, {"ABCDEFGH", "ABCDEFGX"}, {"ABCDEFGHI", "ABCDXFGHI"},
+      {"ABCDEFGHIJ", "ABCDEFGHIX"}, {"ABCDEFGHIJ", "XBCDEFGHIJ"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.named) + " / " + c.other);
+    const std::string a = "a" + std::to_string(n);
+    const std::string b = "b" + std::to_string(n++);
+    make_table(a, {{c.named, 'C', 4, 0}}, 1);
+    make_table(b, {{c.other, 'C', 4, 0}, {c.named, 'C', 6, 0}}, 1);
+    NamedField field(c.named);
+
+    ASSERT_TRUE(areas.use(a));
+    EXPECT_EQ(field.text(areas), "r1  ");
+    ASSERT_TRUE(areas.use(b));
+    EXPECT_EQ(field.text(areas), "      ");
+    field.write(areas, Value::of_text("second"));
+    EXPECT_EQ(areas.current().read_field(1).text, "r1  ");
+    EXPECT_EQ(areas.current().read_field(2).text, "second");
+    field.write_text(areas, "third!!");
+    EXPECT_EQ(field.read(areas).text, "third!");
+  }
+  EXPECT_TRUE(ts.errors.raised.empty());
+}
+
 TEST_F(NamedFields, NamedFieldMissingInTheTableIsAnUnknownVariable) {
   make_table("t", 1);
   NamedField data("DATA");
