@@ -28,16 +28,22 @@ KeyList FileOrder::read_keys(TableFile& table) const {
   const std::uint32_t here = table.record_number();
   const std::uint32_t count = table.record_count();
   keys.reserve(count);
+  std::string key;
   for (std::uint32_t r = 1; r <= count; ++r) {
     table.go_to(r);
-    keys.add(key_text(key_(table), shape), r);
+    key_.key_into(table, shape, key);
+    keys.add(key, r);
     if (r % 4096 == 0) services_.keyboard.check();
   }
   table.go_to(here);
   return keys;
 }
 
-std::string FileOrder::current_key(TableFile& table) const { return key_text(key_(table), file_->shape()); }
+std::string FileOrder::current_key(TableFile& table) const {
+  std::string key;
+  key_.key_into(table, file_->shape(), key);
+  return key;
+}
 
 void FileOrder::note_old_key(TableFile& table) {
   noted_record_ = table.record_number();

@@ -32,22 +32,52 @@ struct FieldRef {
 KeyFunction KeyFunction::field(std::string name) {
   auto ref = std::make_shared<FieldRef>();
   ref->name = zolm::upper(name);
-  return KeyFunction([ref](TableFile& table) {
+  auto number = [ref](TableFile& table) {
     if (!ref->still_valid(table)) {
       ref->table = &table;
       ref->number = table.field_number(ref->name);
     }
-    if (ref->number == 0) return Value::of_text({});
-    return table.read_field(ref->number);
-  });
+    return ref->number;
+  };
+  return KeyFunction(
+      [number](TableFile& table) {
+        const int n = number(table);
+        if (n == 0) return Value::of_text({});
+        return table.read_field(n);
+      },
+      [number](TableFile& table, const OrderShape& shape, std::string& out) {
+        const int n = number(table);
+        const Field* f = n == 0 ? nullptr : &table.fields()[static_cast<std::size_t>(n - 1)];
+        if (f == nullptr || f->type == 'N' || f->type == 'M') {
+          out = key_text(n == 0 ? Value::of_text({}) : table.read_field(n), shape);
+          return;
+        }
+        // Any other field reads as its bytes: the key is those bytes, cut
+        // or padded with blanks to the key's width.
+        const std::string_view bytes = table.field_bytes(n);
+        const std::size_t width = static_cast<std::size_t>(shape.width);
+        out.assign(bytes.substr(0, std::min(bytes.size(), width)));
+        out.resize(width, ' ');
+      });
 }
 
 KeyFunction KeyFunction::upper(KeyFunction inner) {
-  return KeyFunction([inner](TableFile& table) {
-    Value v = inner(table);
-    if (v.is_text()) make_upper(v.text);
-    return v;
-  });
+  KeyInto into;
+  if (inner.into_) {
+    // Upper-casing commutes with the cut and the blank padding, and leaves a
+    // number's key (digits) as it is.
+    into = [inner](TableFile& table, const OrderShape& shape, std::string& out) {
+      inner.key_into(table, shape, out);
+      make_upper(out);
+    };
+  }
+  return KeyFunction(
+      [inner](TableFile& table) {
+        Value v = inner(table);
+        if (v.is_text()) make_upper(v.text);
+        return v;
+      },
+      std::move(into));
 }
 
 KeyFunction KeyFunction::str(KeyFunction inner) {
@@ -113,6 +143,14 @@ std::string key_text(const Value& value, const OrderShape& shape) {
     }
   }
   return text;
+}
+
+void KeyFunction::key_into(TableFile& table, const OrderShape& shape, std::string& out) const {
+  if (into_) {
+    into_(table, shape, out);
+    return;
+  }
+  out = key_text((*this)(table), shape);
 }
 
 }  // namespace zolm::store

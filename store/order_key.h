@@ -38,8 +38,18 @@ class KeyFunction {
 
   Value operator()(TableFile& table) const { return evaluate_ ? evaluate_(table) : Value::of_text({}); }
 
+  // The current record's key text for an order of this shape into out: the
+  // bytes of key_text(value, shape). A field, and upper() of one, read the
+  // record's bytes without building a value: an order is built from every
+  // record of its table.
+  void key_into(TableFile& table, const OrderShape& shape, std::string& out) const;
+
  private:
+  using KeyInto = std::function<void(TableFile&, const OrderShape&, std::string&)>;
+  KeyFunction(Evaluate evaluate, KeyInto into) : evaluate_(std::move(evaluate)), into_(std::move(into)) {}
+
   Evaluate evaluate_;
+  KeyInto into_;  // empty: the key text of the value
 };
 
 // The shape of an order whose key gives this value on the blank record: a

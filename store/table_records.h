@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -49,7 +50,14 @@ class TableRecords {
   // read-ahead or a block, else from the file. A sequential read (a pass
   // over every record) always fetches ahead. A read error is raised (Quit
   // only) and leaves dst blank.
-  void fetch(std::uint32_t n, char* dst, bool sequential);
+  void fetch(std::uint32_t n, char* dst, bool sequential) {
+    if (ahead_.holds(n) && !out_.holds(n)) {
+      std::memcpy(dst, ahead_.record(n), record_length());
+      ahead_.served(n);
+      return;
+    }
+    fetch_elsewhere(n, dst, sequential);
+  }
   // Record n (1..count) committed with these bytes: gathered for a large
   // write, the held copies updated. Quiet: a write of the gathered records
   // that fails raises nothing (the destructor).
@@ -76,6 +84,7 @@ class TableRecords {
   }
 
  private:
+  void fetch_elsewhere(std::uint32_t n, char* dst, bool sequential);
   std::uint32_t buffer_records() const;
   bool read_block(std::uint32_t n);
   void keep_read_ahead_as_blocks();

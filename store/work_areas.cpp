@@ -317,8 +317,7 @@ void WorkAreas::close_all_at_stop() noexcept {
   current_ = 1;
 }
 
-TableFile* WorkAreas::require_table(const char* operation, int subcode) {
-  if (TableFile* t = current().table()) return t;
+TableFile* WorkAreas::no_table(const char* operation, int subcode) {
   ErrorRecord error;
   error.subsystem = "DBCMD";
   error.generic_code = 35;

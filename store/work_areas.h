@@ -167,10 +167,14 @@ class WorkAreas {
 
   // The current area's table, or DBCMD "Workarea not in use" (Quit only)
   // naming the operation and nullptr when the handler returns anyway.
-  TableFile* require_table(const char* operation, int subcode = 2001);
+  TableFile* require_table(const char* operation, int subcode = 2001) {
+    if (TableFile* t = current().table()) return t;
+    return no_table(operation, subcode);
+  }
 
  private:
   WorkArea& new_area(int n);  // area() for an area not made yet
+  TableFile* no_table(const char* operation, int subcode);  // raises, nullptr
 
   Services services_;
   std::vector<std::unique_ptr<WorkArea>> areas_;  // index n - 1

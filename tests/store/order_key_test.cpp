@@ -175,6 +175,40 @@ TEST_F(KeyOrderFixture, ShapesOfTheProgramsKeys) {
   EXPECT_EQ(upper->current_key(*table), "B" + std::string(79, ' '));
 }
 
+// The key text read straight from a record's bytes (a field, upper() of a
+// field) is the key text of the key's value, on every kind of record: bytes
+// beyond ASCII, lower case, blanks, a number field left blank, the blank
+// record past the end, a key narrower or wider than its field, and a name the
+// table does not have.
+TEST_F(KeyOrderFixture, KeysReadFromTheRecordEqualTheKeysOfTheValues) {
+  add("n1", "b\xC3\xA9z, ab-c", 1, 1999);
+  add("n10000000", "", -7, 0);
+  add("", std::string(80, 'q'), 0, 20);
+  table->append_blank();
+  table->commit();
+  const std::vector<std::pair<const char*, KeyFunction>> keys = {
+      {"au", KeyFunction::field("AU")},
+      {"upper(au)", KeyFunction::upper(KeyFunction::field("au"))},
+      {"nr", KeyFunction::field("nr")},
+      {"rpy", KeyFunction::field("rpy")},
+      {"upper(rpy)", KeyFunction::upper(KeyFunction::field("rpy"))},
+      {"nope", KeyFunction::field("nope")},
+      {"-zolm", KeyFunction::negated(KeyFunction::field("zolm"))},
+  };
+  const std::vector<OrderShape> shapes = {{"c3", 'C', 3, 0},   {"c80", 'C', 80, 0}, {"c100", 'C', 100, 0},
+                                          {"n5", 'N', 5, 0},   {"n10", 'N', 10, 0}, {"n8.2", 'N', 8, 2}};
+  for (const auto& [name, key] : keys) {
+    for (const OrderShape& shape : shapes) {
+      for (std::uint32_t r = 1; r <= table->record_count() + 1; ++r) {
+        table->go_to(r);
+        std::string into = "left over";
+        key.key_into(*table, shape, into);
+        EXPECT_EQ(into, key_text(key(*table), shape)) << name << " " << shape.expression << " record " << r;
+      }
+    }
+  }
+}
+
 TEST_F(KeyOrderFixture, CreationLeavesTheTableWhereItWas) {
   for (int i = 0; i < 5; ++i) add(numbered("n", 5 - i), "a", i, 2000);
   table->go_to(3);
