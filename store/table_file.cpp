@@ -41,6 +41,10 @@ struct TableFile::Impl {
   bool loaded = false;
   bool pending = false;
   bool header_rewrite = false;
+  // The current record's bytes: buffer, or the read-ahead's copy of the
+  // record while nothing changed it (a walk that only reads copies nothing).
+  // The read-ahead keeps its copy until the next record is loaded.
+  const char* current = nullptr;
   std::string buffer;
   std::string blank;
 
@@ -52,16 +56,29 @@ struct TableFile::Impl {
     records.set_shape(header_length, record_length);
     blank.assign(record_length, ' ');
     buffer = blank;
+    current = buffer.data();
   }
 
   void load() {
     if (loaded) return;
+    current = buffer.data();
     if (phantom) {
       buffer = blank;
+    } else if (const char* held = records.read_in_place(recno)) {
+      current = held;
     } else {
       records.fetch(recno, buffer.data(), false);
     }
     loaded = true;
+  }
+
+  // The current record loaded into buffer, to be changed there.
+  void load_for_change() {
+    load();
+    if (current != buffer.data()) {
+      std::memcpy(buffer.data(), current, buffer.size());
+      current = buffer.data();
+    }
   }
 
   bool commit() {
@@ -128,14 +145,14 @@ struct TableFile::Impl {
     load();
     const Field& f = field(n);
     if (f.type != 'M') {
-      return decode_field(f, std::string_view(buffer.data() + f.offset, static_cast<std::size_t>(f.width)));
+      return decode_field(f, std::string_view(current + f.offset, static_cast<std::size_t>(f.width)));
     }
     if (phantom || !memo) return Value::of_text({});
-    return read_memo_field(services, records.name(), *memo, f, buffer.data());
+    return read_memo_field(services, records.name(), *memo, f, current);
   }
 
   void write_field(int n, const Value& v) {
-    load();
+    load_for_change();
     if (phantom) return;
     const Field& f = field(n);
     pending = true;
@@ -357,13 +374,13 @@ Value TableFile::read_field(int n) { return impl_->read_field(n); }
 std::string_view TableFile::field_bytes(int n) {
   impl_->load();
   const Field& f = impl_->field(n);
-  return std::string_view(impl_->buffer.data() + f.offset, static_cast<std::size_t>(f.width));
+  return std::string_view(impl_->current + f.offset, static_cast<std::size_t>(f.width));
 }
 
 void TableFile::write_field(int n, const Value& v) { impl_->write_field(n, v); }
 
 void TableFile::mark_deleted() {
-  impl_->load();
+  impl_->load_for_change();
   if (impl_->phantom) return;
   impl_->buffer[0] = '*';
   impl_->pending = true;
@@ -371,7 +388,7 @@ void TableFile::mark_deleted() {
 
 bool TableFile::is_deleted() {
   impl_->load();
-  return impl_->buffer[0] == '*';
+  return impl_->current[0] == '*';
 }
 
 void TableFile::append_blank() {
@@ -386,6 +403,7 @@ void TableFile::append_blank() {
   t.recno = t.count();
   t.phantom = false;
   t.buffer = t.blank;
+  t.current = t.buffer.data();
   t.loaded = true;
   t.pending = true;
   t.header_rewrite = true;
@@ -397,12 +415,12 @@ void TableFile::pack() { impl_->pack(); }
 
 std::string_view TableFile::raw_record() {
   impl_->load();
-  return impl_->buffer;
+  return std::string_view(impl_->current, impl_->buffer.size());
 }
 
 void TableFile::write_raw_record(std::string_view bytes) {
   Impl& t = *impl_;
-  t.load();
+  t.load_for_change();
   if (t.phantom) return;
   std::memcpy(t.buffer.data(), bytes.data(), std::min(bytes.size(), t.buffer.size()));
   t.pending = true;

@@ -50,6 +50,15 @@ class TableRecords {
   // read-ahead or a block, else from the file. A sequential read (a pass
   // over every record) always fetches ahead. A read error is raised (Quit
   // only) and leaves dst blank.
+  // Record n's bytes where the read-ahead holds them, when it does (and they
+  // are not among the gathered records), counted as read; nullptr otherwise.
+  // They stay there until the next read of a record the read-ahead does not
+  // hold, and follow every commit of record n.
+  const char* read_in_place(std::uint32_t n) {
+    if (!ahead_.holds(n) || out_.holds(n)) return nullptr;
+    ahead_.served(n);
+    return ahead_.record(n);
+  }
   void fetch(std::uint32_t n, char* dst, bool sequential) {
     if (ahead_.holds(n) && !out_.holds(n)) {
       std::memcpy(dst, ahead_.record(n), record_length());

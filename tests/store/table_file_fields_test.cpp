@@ -255,6 +255,43 @@ TEST(TableFileBuffers, ScatteredReadsAndWritesMatchAModel) {
   EXPECT_TRUE(s.errors.raised.empty());
 }
 
+// A forward walk reads records where the read-ahead holds them; a change to
+// such a record shows at once, in every read of it, before and after its
+// commit, and the records around it keep their bytes.
+TEST(TableFileBuffers, AChangeToARecordReadInPlaceShowsAtOnceAndOnlyThere) {
+  test::TempDir dir;
+  test::TestServices s;
+  auto table = TableFile::create(s.services, "au", test::au_fields());
+  ASSERT_TRUE(table);
+  const std::uint32_t n = 3000;
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    table->append_blank();
+    table->write_field(3, Value::of_whole(i));
+  }
+  table->close();
+  table = TableFile::open(s.services, "au");
+  ASSERT_TRUE(table);
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    table->go_to(i);
+    const std::string before(table->raw_record());
+    ASSERT_EQ(table->read_field(3).whole, i);
+    if (i % 5 != 0) continue;
+    table->write_field(3, Value::of_whole(i + 5000));
+    ASSERT_EQ(table->read_field(3).whole, i + 5000);
+    ASSERT_NE(std::string(table->raw_record()), before);
+    table->mark_deleted();
+    ASSERT_TRUE(table->is_deleted());
+    table->commit();
+    ASSERT_EQ(table->read_field(3).whole, i + 5000);
+  }
+  for (std::uint32_t i = n; i >= 1; --i) {
+    table->go_to(i);
+    ASSERT_EQ(table->read_field(3).whole, i % 5 == 0 ? i + 5000 : i) << "record " << i;
+    ASSERT_EQ(table->is_deleted(), i % 5 == 0) << "record " << i;
+  }
+  EXPECT_TRUE(s.errors.raised.empty());
+}
+
 // Records read out of order are kept in blocks; an append into the last,
 // partly read block and a pack that moves every record must show through.
 TEST(TableFileBuffers, AppendsAndAPackAfterScatteredReadsReadAsStored) {
