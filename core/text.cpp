@@ -8,6 +8,48 @@ namespace {
 
 bool is_left_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Where a needle (not empty) first occurs in the haystack; npos when it does
+// not. Field texts are padded with blanks, and a needle often begins with
+// one (the element after a comma): the scan therefore looks for the
+// needle's first byte that is not a blank, and compares the whole needle
+// only where that byte stands.
+std::size_t find_text(std::string_view haystack, std::string_view needle) {
+  if (needle.size() > haystack.size()) return std::string_view::npos;
+  if (needle.size() == 1) {
+    const void* hit = std::memchr(haystack.data(), needle[0], haystack.size());
+    if (hit == nullptr) return std::string_view::npos;
+    return static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data());
+  }
+  std::size_t anchor = needle.find_first_not_of(' ');
+  if (anchor == std::string_view::npos) anchor = 0;
+  const char* const begin = haystack.data();
+  const char* at = begin + anchor;
+  const char* const last = begin + (haystack.size() - needle.size()) + anchor;
+  while (at <= last) {
+    const void* hit = std::memchr(at, needle[anchor], static_cast<std::size_t>(last - at) + 1);
+    if (hit == nullptr) return std::string_view::npos;
+    at = static_cast<const char*>(hit);
+    if (std::memcmp(at - anchor, needle.data(), needle.size()) == 0) {
+      return static_cast<std::size_t>(at - anchor - begin);
+    }
+    ++at;
+  }
+  return std::string_view::npos;
+}
+
+// Where a needle (not empty) last occurs in the haystack; npos when it does
+// not. A needle that does not end in a blank cannot end in the haystack's
+// trailing blanks, which are passed over eight at a time.
+std::size_t rfind_text(std::string_view haystack, std::string_view needle) {
+  if (needle.back() != ' ') haystack = trim_right(haystack);
+  if (needle.size() > haystack.size()) return std::string_view::npos;
+  const char first = needle[0];
+  for (std::size_t at = haystack.size() - needle.size() + 1; at-- > 0;) {
+    if (haystack[at] == first && std::memcmp(haystack.data() + at, needle.data(), needle.size()) == 0) return at;
+  }
+  return std::string_view::npos;
+}
+
 
 }  // namespace
 
@@ -89,73 +131,19 @@ std::string_view substring(std::string_view s, std::int64_t start, std::int64_t 
   return s.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
 }
 
-namespace {
-
-// The first place of a needle that begins with a blank, found by its first
-// byte that is not a blank: the blank padding of a field then never stops the
-// search at every byte to compare the whole needle there.
-std::size_t find_after_blanks(std::string_view haystack, std::string_view needle) {
-  if (needle.size() > haystack.size()) return std::string_view::npos;
-  std::size_t anchor = 1;
-  while (anchor < needle.size() && needle[anchor] == ' ') ++anchor;
-  if (anchor == needle.size()) return haystack.find(needle);
-  const char byte = needle[anchor];
-  const std::size_t last = haystack.size() - needle.size() + anchor;  // the last place of the anchor
-  for (std::size_t at = anchor; at <= last;) {
-    const void* hit = std::memchr(haystack.data() + at, static_cast<unsigned char>(byte), last - at + 1);
-    if (hit == nullptr) break;
-    at = static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data());
-    const std::size_t place = at - anchor;
-    if (std::memcmp(haystack.data() + place, needle.data(), needle.size()) == 0) return place;
-    ++at;
-  }
-  return std::string_view::npos;
-}
-
-inline std::size_t find_first(std::string_view haystack, std::string_view needle) {
-  if (needle.empty() || needle[0] != ' ') return haystack.find(needle);
-  return find_after_blanks(haystack, needle);
-}
-
-// The part of the haystack that can hold the needle: a needle with a byte
-// other than a blank must end where the haystack's last non-blank byte is
-// followed by at most the needle's own trailing blanks, so the blank padding
-// of a field beyond that is left out of a search from the end.
-std::string_view search_reach(std::string_view haystack, std::string_view needle) {
-  const std::size_t needle_text = trim_right(needle).size();
-  if (needle_text == 0) return haystack;
-  const std::size_t reach = trim_right(haystack).size() + (needle.size() - needle_text);
-  return reach < haystack.size() ? haystack.substr(0, reach) : haystack;
-}
-
-// The last place of the needle: its first byte tested before the whole of it
-// is compared.
-std::size_t find_last(std::string_view haystack, std::string_view needle) {
-  if (needle.size() > haystack.size()) return std::string_view::npos;
-  for (std::size_t place = haystack.size() - needle.size();; --place) {
-    if (haystack[place] == needle[0] &&
-        std::memcmp(haystack.data() + place, needle.data(), needle.size()) == 0) {
-      return place;
-    }
-    if (place == 0) return std::string_view::npos;
-  }
-}
-
-}  // namespace
-
 bool contains(std::string_view haystack, std::string_view needle) {
-  return !needle.empty() && find_first(haystack, needle) != std::string_view::npos;
+  return !needle.empty() && find_text(haystack, needle) != std::string_view::npos;
 }
 
 std::int64_t first_position(std::string_view needle, std::string_view haystack) {
   if (needle.empty()) return 0;
-  const std::size_t at = find_first(haystack, needle);
+  const std::size_t at = find_text(haystack, needle);
   return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
 }
 
 std::int64_t last_position(std::string_view needle, std::string_view haystack) {
   if (needle.empty()) return 0;
-  const std::size_t at = find_last(search_reach(haystack, needle), needle);
+  const std::size_t at = rfind_text(haystack, needle);
   return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
 }
 
