@@ -8,6 +8,48 @@ namespace {
 
 bool is_left_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Where a needle (not empty) first occurs in the haystack; npos when it does
+// not. Field texts are padded with blanks, and a needle often begins with
+// one (the element after a comma): the scan therefore looks for the
+// needle's first byte that is not a blank, and compares the whole needle
+// only where that byte stands.
+std::size_t find_text(std::string_view haystack, std::string_view needle) {
+  if (needle.size() > haystack.size()) return std::string_view::npos;
+  if (needle.size() == 1) {
+    const void* hit = std::memchr(haystack.data(), needle[0], haystack.size());
+    if (hit == nullptr) return std::string_view::npos;
+    return static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data());
+  }
+  std::size_t anchor = needle.find_first_not_of(' ');
+  if (anchor == std::string_view::npos) anchor = 0;
+  const char* const begin = haystack.data();
+  const char* at = begin + anchor;
+  const char* const last = begin + (haystack.size() - needle.size()) + anchor;
+  while (at <= last) {
+    const void* hit = std::memchr(at, needle[anchor], static_cast<std::size_t>(last - at) + 1);
+    if (hit == nullptr) return std::string_view::npos;
+    at = static_cast<const char*>(hit);
+    if (std::memcmp(at - anchor, needle.data(), needle.size()) == 0) {
+      return static_cast<std::size_t>(at - anchor - begin);
+    }
+    ++at;
+  }
+  return std::string_view::npos;
+}
+
+// Where a needle (not empty) last occurs in the haystack; npos when it does
+// not. A needle that does not end in a blank cannot end in the haystack's
+// trailing blanks, which are passed over eight at a time.
+std::size_t rfind_text(std::string_view haystack, std::string_view needle) {
+  if (needle.back() != ' ') haystack = trim_right(haystack);
+  if (needle.size() > haystack.size()) return std::string_view::npos;
+  const char first = needle[0];
+  for (std::size_t at = haystack.size() - needle.size() + 1; at-- > 0;) {
+    if (haystack[at] == first && std::memcmp(haystack.data() + at, needle.data(), needle.size()) == 0) return at;
+  }
+  return std::string_view::npos;
+}
+
 
 }  // namespace
 
@@ -90,18 +132,18 @@ std::string_view substring(std::string_view s, std::int64_t start, std::int64_t 
 }
 
 bool contains(std::string_view haystack, std::string_view needle) {
-  return !needle.empty() && haystack.find(needle) != std::string_view::npos;
+  return !needle.empty() && find_text(haystack, needle) != std::string_view::npos;
 }
 
 std::int64_t first_position(std::string_view needle, std::string_view haystack) {
   if (needle.empty()) return 0;
-  const std::size_t at = haystack.find(needle);
+  const std::size_t at = find_text(haystack, needle);
   return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
 }
 
 std::int64_t last_position(std::string_view needle, std::string_view haystack) {
   if (needle.empty()) return 0;
-  const std::size_t at = haystack.rfind(needle);
+  const std::size_t at = rfind_text(haystack, needle);
   return at == std::string_view::npos ? 0 : static_cast<std::int64_t>(at) + 1;
 }
 

@@ -67,77 +67,88 @@ class CitedReferenceWalk {
  private:
   void line(int n) { ctx_.frames.line(n); }
 
-  // The current line's tag, and its text without trailing blanks (area 1).
+  // The current line's tag, and its text without trailing blanks (area 1):
+  // the record's bytes, valid until the next operation on the table.
   std::string_view line_tag() { return line_table_.tag(); }
-  std::string line_text() { return std::string(trim_right(line_table_.text())); }
+  std::string_view line_text() { return trim_right(line_table_.text()); }
 
-  // The current line as one more piece of the reference, and the line after
-  // it made current. Nothing at the end of `data`, and never an article
-  // start line: that line stays current and starts its article.
-  std::optional<std::string> take_line() {
+  // The current line's text as one more piece of the reference: nothing at
+  // the end of `data`, and never an article start line (that line stays
+  // current and starts its article). The caller moves on past the line.
+  std::optional<std::string_view> next_piece() {
     if (areas_.eof() || line_tag() == kArticleStartTag) return std::nullopt;
-    std::string piece = line_text();
-    areas_.skip(1);
-    return piece;
+    return line_text();
+  }
+
+  // Writes a text into a field of the row just appended, through the one
+  // value kept for it, whose buffer is used again row after row. The empty
+  // text is not written: the appended row is blank already.
+  void write_text(NamedField& field, std::string_view text) {
+    if (text.empty()) return;
+    value_.text.assign(text);
+    field.write(areas_, value_);
   }
 
   // Parses the reference that starts on the current line and appends its
   // row; the line after the last line it used becomes current.
   void write_reference() {
     line(kLineReference);
-    std::string reference = line_text();
+    reference_.assign(line_text());
     areas_.skip(1);
 
     // A line broken by the normaliser: its further pieces are joined, as
     // long as the piece just joined ended in the marker, and the markers
     // removed.
     line(kLineJoin);
-    if (contains(reference, kContinuationMarker)) {
-      while (std::optional<std::string> piece = take_line()) {
-        reference += *piece;
-        if (!ends_in_marker(*piece)) break;
+    if (contains(reference_, kContinuationMarker)) {
+      while (const std::optional<std::string_view> piece = next_piece()) {
+        reference_ += *piece;
+        const bool more = ends_in_marker(*piece);
+        areas_.skip(1);
+        if (!more) break;
       }
-      reference = without_markers(reference);
+      reference_ = without_markers(reference_);
     }
 
     line(kLineDoi);
-    if (ends_in_doi_label(reference)) {
-      if (std::optional<std::string> value = take_line()) {
-        reference += ' ';
-        reference += trim_left(*value);
+    if (ends_in_doi_label(reference_)) {
+      if (const std::optional<std::string_view> value = next_piece()) {
+        reference_ += ' ';
+        reference_ += trim_left(*value);
+        areas_.skip(1);
       }
     }
-    const DoiSplit parts = split_doi(reference);
+    const DoiSplit parts = split_doi(reference_);
 
     line(kLineJournal);
-    const std::string journal = journal_element(parts.text);
+    const std::string_view journal = journal_element(parts.text);
 
     line(kLineAppend);
     store::AreaSelection cr(areas_, kCrArea);
     store::append_blank(areas_);
     // First characters only, never part of a UTF-8 character.
-    cr_.write(areas_, Value::of_text(std::string(cut_to_width(parts.text, 90))));
-    journal_.write(areas_, Value::of_text(std::string(cut_to_width(journal, 40))));
-    row_key_.write(areas_, Value::of_text(walk_.key()));
-    doi_.write(areas_, Value::of_text(std::string(cut_to_width(parts.doi, 90))));
-    add_cited_author_and_year();
+    const std::string_view cr_text = cut_to_width(parts.text, 90);
+    write_text(cr_, cr_text);
+    write_text(row_key_, walk_.key());
+    write_text(doi_, cut_to_width(parts.doi, 90));
+    add_journal_author_and_year(cut_to_width(journal, 40), cr_text);
   }
 
   // The journal cut at an inner run of three blanks, and the cited author
-  // and year, taken from the fields of the row just written (area 6), as
-  // stored: the 40 characters of `JOURNALCR`, the 90 kept of `CR`. They are
-  // done while the row is still the one being appended, so `cr` is written
-  // once.
-  void add_cited_author_and_year() {
+  // and year, as the fields of the row being appended (area 6) hold them:
+  // the 40 characters of `JOURNALCR`, the 90 kept of `CR`. Both fields are
+  // at least as wide as these texts, so each is stored whole with blanks
+  // after it: a run of three blanks that reaches into those blanks cuts
+  // nothing, and the year's four characters past the end of the text are
+  // blanks. Taken from the texts, the row is written once and nothing is
+  // read back.
+  void add_journal_author_and_year(std::string_view journal, std::string_view cr_text) {
     line(kLineJournalCut);
-    const std::string_view journal = journal_.text(areas_);
-    if (contains(journal, "   ")) {
-      journal_.write(areas_, Value::of_text(std::string(journal_before_blank_run(journal))));
-    }
+    write_text(journal_, journal_before_blank_run(journal));
     line(kLineAuthorYear);
-    const CitedAuthorYear parts = cited_author_and_year(cr_.text(areas_));
+    const CitedAuthorYear parts = cited_author_and_year(cr_text);
     if (parts.has_comma) {
-      author_.write(areas_, Value::of_text(parts.author));
+      write_text(author_, parts.author);
       if (parts.year.as_double() > 0) year_.write(areas_, parts.year);
     }
   }
@@ -152,6 +163,8 @@ class CitedReferenceWalk {
   NamedField doi_{"DOI"};
   NamedField author_{"RAU"};
   NamedField year_{"RPY"};
+  std::string reference_;  // the reference being parsed, its buffer kept
+  Value value_;            // the text being written, its buffer kept
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "import/reference_parts.h"
 
+#include <algorithm>
+
 #include "core/number_text.h"
 #include "core/text.h"
 
@@ -29,13 +31,13 @@ std::size_t doi_label_position(std::string_view text) {
 
 DoiSplit split_doi(std::string_view text) {
   const std::size_t at = doi_label_position(text);
-  if (at == std::string_view::npos) return {std::string(text), std::string()};
-  return {std::string(text.substr(0, at)), std::string(text.substr(at + 2))};
+  if (at == std::string_view::npos) return {text, std::string_view()};
+  return {text.substr(0, at), text.substr(at + 2)};
 }
 
-std::string journal_element(std::string_view text) {
+std::string_view journal_element(std::string_view text) {
   const std::int64_t comma = first_position(",", text);
-  if (comma == 0) return std::string();
+  if (comma == 0) return std::string_view();
   // The rest after the first comma and the character after it (normally a blank).
   const std::string_view rest = substring(text, comma + 2);
   const bool year_first = text.starts_with("19") || text.starts_with("20");
@@ -50,20 +52,25 @@ std::string journal_element(std::string_view text) {
     if (positive(journal)) return "PATENT";
     journal = trim_right(substring(journal, 1, static_cast<std::int64_t>(journal.size()) - 4));
   }
-  return std::string(journal);
+  return journal;
 }
 
 std::string_view journal_before_blank_run(std::string_view journal) {
   return journal.substr(0, journal.find("   "));
 }
 
-CitedAuthorYear cited_author_and_year(std::string_view stored) {
+CitedAuthorYear cited_author_and_year(std::string_view text) {
   CitedAuthorYear parts;
-  const std::int64_t comma = first_position(",", stored);
-  if (comma == 0) return parts;
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return parts;
   parts.has_comma = true;
-  parts.author = std::string(stored.substr(0, static_cast<std::size_t>(comma - 1)));
-  parts.year = text_to_number(substring(stored, comma + 2, 4));
+  parts.author = text.substr(0, comma);
+  // The four characters after the comma and the character after it, the
+  // field's blanks standing in for those past the end of the text.
+  char year[4] = {' ', ' ', ' ', ' '};
+  const std::string_view digits = text.substr(std::min(comma + 2, text.size())).substr(0, 4);
+  std::copy(digits.begin(), digits.end(), year);
+  parts.year = text_to_number(std::string_view(year, 4));
   return parts;
 }
 

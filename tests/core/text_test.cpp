@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,37 @@ TEST(Search, ContainsAndPositions) {
     EXPECT_EQ(contains(c.haystack, c.needle), c.contained) << c.needle << " in " << c.haystack;
     EXPECT_EQ(first_position(c.needle, c.haystack), c.first) << c.needle << " in " << c.haystack;
     EXPECT_EQ(last_position(c.needle, c.haystack), c.last) << c.needle << " in " << c.haystack;
+  }
+}
+
+// The searches skip blanks and trailing padding on their own ways: every
+// text of up to seven bytes of blanks and two letters against every needle
+// of up to four, each answer as the plain search of the standard library
+// gives it.
+TEST(Search, EveryShortTextOfBlanksAndLettersAsThePlainSearch) {
+  const auto all_texts = [](std::size_t longest) {
+    std::vector<std::string> texts{""};
+    for (std::size_t from = 0; from < texts.size(); ++from) {
+      if (texts[from].size() == longest) continue;
+      for (const char c : {' ', 'a', 'b'}) texts.push_back(texts[from] + c);
+    }
+    return texts;
+  };
+  const std::vector<std::string> haystacks = all_texts(7);
+  const std::vector<std::string> needles = all_texts(4);
+  for (const std::string& haystack : haystacks) {
+    for (const std::string& needle : needles) {
+      const std::size_t first = std::string_view(haystack).find(needle);
+      const std::size_t last = std::string_view(haystack).rfind(needle);
+      // The searches' answer for a found place, 0 for none or the empty needle.
+      const auto position = [&](std::size_t at) -> std::int64_t {
+        return needle.empty() || at == std::string::npos ? 0 : static_cast<std::int64_t>(at) + 1;
+      };
+      const std::string shown = "'" + needle + "' in '" + haystack + "'";
+      ASSERT_EQ(contains(haystack, needle), position(first) != 0) << shown;
+      ASSERT_EQ(first_position(needle, haystack), position(first)) << shown;
+      ASSERT_EQ(last_position(needle, haystack), position(last)) << shown;
+    }
   }
 }
 
