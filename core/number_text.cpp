@@ -247,6 +247,18 @@ Value text_to_number(std::string_view text) {
     ++i;
   }
 
+  // The common case, a number field's text: at most ten characters in all,
+  // digits up to the end or to a blank, no point anywhere. A whole number as
+  // wide as the text, as the general reading below gives it.
+  if (n <= 10) {
+    std::int64_t v = 0;
+    std::size_t j = i;
+    while (j < n && text[j] >= '0' && text[j] <= '9') v = v * 10 + (text[j++] - '0');
+    bool point = false;
+    for (std::size_t k = j; k < n; ++k) point = point || text[k] == '.';
+    if (!point) return Value::of_whole(negative ? -v : v, static_cast<int>(n));
+  }
+
   // All digits taken (before and after the point) form one whole number that
   // continues in floating point once it would pass the 64-bit range.
   constexpr std::uint64_t kMax = std::numeric_limits<std::int64_t>::max();

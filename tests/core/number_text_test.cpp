@@ -207,6 +207,10 @@ TEST(TextToNumber, ValueKindWidthAndDecimals) {
       {"+-5", W, 0, 3, 0},
       {"--5", W, 0, 3, 0},
       {"1 2", W, 1, 3, 0},
+      {"1 .5", R, 1, 2, 1},  // a point after the end still makes it real
+      {"1995 ", W, 1995, 5, 0},
+      {"-0", W, 0, 2, 0},
+      {"", W, 0, 0, 0},
       {"1,5", W, 1, 3, 0},
       {"\xB2" "5", W, 0, 2, 0},
       // The digits form one whole number, divided by 10 to the decimals taken.
