@@ -38,10 +38,17 @@ std::int64_t whole_field(RunContext& ctx, NamedField& field) {
 // negative number) or no key at hand: the field itself.
 std::int64_t cited_year(RunContext& ctx, NamedField& rpy) {
   if (const std::optional<std::string_view> key = ctx.areas.current().controlling_key_text()) {
-    if (!key->empty() && key->size() <= 18 && key->find_first_not_of("0123456789") == std::string_view::npos) {
+    if (!key->empty() && key->size() <= 18) {
       std::int64_t year = 0;
-      for (const char c : *key) year = year * 10 + (c - '0');
-      return year;
+      bool digits_only = true;
+      for (const char c : *key) {
+        if (c < '0' || c > '9') {
+          digits_only = false;
+          break;
+        }
+        year = year * 10 + (c - '0');
+      }
+      if (digits_only) return year;
     }
   }
   return whole_field(ctx, rpy);
