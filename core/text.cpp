@@ -1,5 +1,6 @@
 #include "core/text.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -75,12 +76,28 @@ std::string_view cut_to_width(std::string_view s, std::size_t width) {
 
 std::string_view trim_right(std::string_view s) {
   std::size_t end = s.size();
-  // Eight blanks at a time first: field texts are mostly blank padding.
+  // Field texts are mostly blank padding: 32 blanks at a time, then eight.
   constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
-  while (end >= 8) {
+  const auto eight_at = [&](std::size_t at) {
     std::uint64_t eight;
-    std::memcpy(&eight, s.data() + end - 8, 8);
-    if (eight != kEightBlanks) break;
+    std::memcpy(&eight, s.data() + at, 8);
+    return eight ^ kEightBlanks;  // 0 for eight blanks
+  };
+  while (end >= 32) {
+    if ((eight_at(end - 32) | eight_at(end - 24) | eight_at(end - 16) | eight_at(end - 8)) != 0) break;
+    end -= 32;
+  }
+  while (end >= 8) {
+    const std::uint64_t other = eight_at(end - 8);
+    if (other != 0) {
+      if constexpr (std::endian::native == std::endian::little) {
+        // The byte at the highest address is the most significant one: the
+        // last byte that is not a blank is the highest byte of `other` that
+        // is not 0.
+        return s.substr(0, end - 8 + static_cast<std::size_t>(63 - std::countl_zero(other)) / 8 + 1);
+      }
+      break;
+    }
     end -= 8;
   }
   while (end > 0 && s[end - 1] == ' ') --end;

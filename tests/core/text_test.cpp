@@ -34,6 +34,22 @@ TEST(Trim, RightRemovesBlanksOnlyLeftAlsoTabCrLf) {
   }
 }
 
+// Blanks are passed over several at a time: every length up to 80 with its
+// last byte that is not a blank at every place (none at all included), that
+// byte one that is close to a blank or its bytes, blanks also before it.
+TEST(Trim, RightFindsTheLastByteThatIsNotABlankAtEveryPlace) {
+  for (std::size_t length = 0; length <= 80; ++length) {
+    for (std::size_t kept = 0; kept <= length; ++kept) {
+      for (const char last : {'a', '\0', '!', '\x1F', '\xA0', '\t', '\xFF'}) {
+        std::string text(length, ' ');
+        for (std::size_t i = 0; i < kept; ++i) text[i] = i % 3 == 1 ? ' ' : 'x';
+        if (kept > 0) text[kept - 1] = last;
+        ASSERT_EQ(trim_right(text).size(), kept) << length << " " << kept << " " << int(last);
+      }
+    }
+  }
+}
+
 TEST(Case, ChangesOnlyAsciiLetters) {
   // Bytes above 127 (code page 437 letters such as 0x81, 0x9A) and the
   // neighbours of the letter ranges stay as they are.
