@@ -1,5 +1,8 @@
 #include "import/cited_references.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +14,7 @@
 #include "runtime/names.h"
 #include "runtime/run_context.h"
 #include "store/area_selection.h"
+#include "store/field_encoding.h"
 #include "store/table_ops.h"
 
 namespace zolm {
@@ -26,6 +30,52 @@ constexpr int kCrArea = 6;
 
 bool ends_in_marker(std::string_view piece) { return piece.ends_with(kContinuationMarker); }
 
+// A field of `cr` as a place in the bytes of the row being appended: the row
+// is composed in its own bytes and written into the table at once. What the
+// row cannot take (a field the table lacks, a value the field does not hold)
+// is left for the field's own write after the row, which raises the error
+// such a write raises.
+class RowField {
+ public:
+  explicit RowField(std::string_view name) : name_(name), named_(name) {}
+
+  // Looks the field up in the table just opened.
+  void find(const store::TableFile& table) {
+    const int n = table.field_number(name_);
+    field_ = n == 0 ? std::nullopt : std::optional<store::Field>(table.fields()[static_cast<std::size_t>(n - 1)]);
+  }
+
+  // Each field is put at most once into the blank row. A text goes into a
+  // character field as its first bytes up to the width, blanks after them.
+  void put_text(std::string& row, std::string_view text) {
+    if (field_ && field_->type == 'C') {
+      const std::size_t take = std::min(text.size(), static_cast<std::size_t>(field_->width));
+      std::memcpy(row.data() + field_->offset, text.data(), take);
+      return;
+    }
+    left_ = Value::of_text(std::string(text));
+  }
+
+  // Any value, as the table's own write encodes it.
+  void put(std::string& row, const Value& value) {
+    if (field_ && store::encode_field(*field_, value, row.data() + field_->offset) == store::EncodeFault::None) return;
+    left_ = value;
+  }
+
+  // After the row is written: the write of what the row could not take.
+  void write_left(store::WorkAreas& areas) {
+    if (!left_) return;
+    named_.write(areas, *left_);
+    left_.reset();
+  }
+
+ private:
+  std::string_view name_;
+  NamedField named_;
+  std::optional<store::Field> field_;
+  std::optional<Value> left_;
+};
+
 class CitedReferenceWalk {
  public:
   explicit CitedReferenceWalk(RunContext& ctx) : ctx_(ctx), areas_(ctx.areas), line_table_(ctx.areas), walk_(ctx.areas, line_table_) {}
@@ -38,6 +88,7 @@ class CitedReferenceWalk {
     areas_.use("core");
     areas_.select(kCrArea);
     areas_.use("cr");
+    for (RowField* field : fields()) field->find(*areas_.current().table());
     line(kLineEmpty);
     store::evaluate(areas_, "MAIN", [&] { store::mark_deleted(areas_); });
     store::pack(areas_);
@@ -67,6 +118,8 @@ class CitedReferenceWalk {
  private:
   void line(int n) { ctx_.frames.line(n); }
 
+  std::array<RowField*, 6> fields() { return {&cr_, &journal_, &row_key_, &doi_, &author_, &year_}; }
+
   // The current line's tag, and its text without trailing blanks (area 1):
   // the record's bytes, valid until the next operation on the table.
   std::string_view line_tag() { return line_table_.tag(); }
@@ -80,13 +133,10 @@ class CitedReferenceWalk {
     return line_text();
   }
 
-  // Writes a text into a field of the row just appended, through the one
-  // value kept for it, whose buffer is used again row after row. The empty
-  // text is not written: the appended row is blank already.
-  void write_text(NamedField& field, std::string_view text) {
-    if (text.empty()) return;
-    value_.text.assign(text);
-    field.write(areas_, value_);
+  // Puts a text into the row being composed. The empty text is not put:
+  // the row is blank already.
+  void put_text(RowField& field, std::string_view text) {
+    if (!text.empty()) field.put_text(row_, text);
   }
 
   // Parses the reference that starts on the current line and appends its
@@ -126,12 +176,15 @@ class CitedReferenceWalk {
     line(kLineAppend);
     store::AreaSelection cr(areas_, kCrArea);
     store::append_blank(areas_);
+    row_.assign(areas_.current().raw_record());
     // First characters only, never part of a UTF-8 character.
     const std::string_view cr_text = cut_to_width(parts.text, 90);
-    write_text(cr_, cr_text);
-    write_text(row_key_, walk_.key());
-    write_text(doi_, cut_to_width(parts.doi, 90));
+    put_text(cr_, cr_text);
+    put_text(row_key_, walk_.key());
+    put_text(doi_, cut_to_width(parts.doi, 90));
     add_journal_author_and_year(cut_to_width(journal, 40), cr_text);
+    areas_.current().write_raw_record(row_);
+    for (RowField* field : fields()) field->write_left(areas_);
   }
 
   // The journal cut at an inner run of three blanks, and the cited author
@@ -144,12 +197,12 @@ class CitedReferenceWalk {
   // read back.
   void add_journal_author_and_year(std::string_view journal, std::string_view cr_text) {
     line(kLineJournalCut);
-    write_text(journal_, journal_before_blank_run(journal));
+    put_text(journal_, journal_before_blank_run(journal));
     line(kLineAuthorYear);
     const CitedAuthorYear parts = cited_author_and_year(cr_text);
     if (parts.has_comma) {
-      write_text(author_, parts.author);
-      if (parts.year.as_double() > 0) year_.write(areas_, parts.year);
+      put_text(author_, parts.author);
+      if (parts.year.as_double() > 0) year_.put(row_, parts.year);
     }
   }
 
@@ -157,14 +210,14 @@ class CitedReferenceWalk {
   store::WorkAreas& areas_;
   LineTable line_table_;
   ArticleWalk walk_;  // its key is VNR, the key of the article being walked
-  NamedField cr_{"CR"};
-  NamedField journal_{"JOURNALCR"};
-  NamedField row_key_{"NR"};
-  NamedField doi_{"DOI"};
-  NamedField author_{"RAU"};
-  NamedField year_{"RPY"};
+  RowField cr_{"CR"};
+  RowField journal_{"JOURNALCR"};
+  RowField row_key_{"NR"};
+  RowField doi_{"DOI"};
+  RowField author_{"RAU"};
+  RowField year_{"RPY"};
   std::string reference_;  // the reference being parsed, its buffer kept
-  Value value_;            // the text being written, its buffer kept
+  std::string row_;        // the bytes of the row being appended, its buffer kept
 };
 
 }  // namespace

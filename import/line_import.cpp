@@ -45,6 +45,17 @@ std::optional<LineLayout> line_layout(store::WorkAreas& areas) {
 // the text moves.
 void split_line(const LineLayout& layout, std::span<char> record) {
   char* data = record.data() + layout.data_offset;
+  if (layout.data_width >= kTagLength && layout.tag_width >= kTagLength) {
+    // Both wide enough for a whole tag, as the line table is made: copies of
+    // a known length.
+    char* field = record.data() + layout.tag_offset;
+    std::memcpy(field, data, kTagLength);
+    std::memset(field + kTagLength, ' ', layout.tag_width - kTagLength);
+    const std::size_t kept = layout.data_width - kTagLength;
+    std::memmove(data, data + kTagLength, kept);
+    std::memcpy(data + kept, "   ", kTagLength);
+    return;
+  }
   char tag[kTagLength];
   const std::size_t tag_length = std::min(kTagLength, layout.data_width);
   std::memcpy(tag, data, tag_length);

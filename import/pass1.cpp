@@ -47,6 +47,9 @@ constexpr std::array<OneLineField, kTagCount> kFields = {{
 }};
 
 int tag_index(std::string_view tag) {
+  // Most lines are continuation lines, and no tag of the table begins with a
+  // blank.
+  if (tag.empty() || tag[0] == ' ') return -1;
   for (int i = 0; i < kTagCount; ++i) {
     if (kFields[i].tag == tag) return i;
   }
@@ -85,7 +88,7 @@ void build_article_table(store::WorkAreas& areas) {
     services.keyboard.check();
     text.fill(" ");
     for (;;) {
-      const std::string tag(line.tag());
+      const std::string_view tag = line.tag();
       if (tag == kArticleStartTag || areas.eof()) break;
       const int i = tag_index(tag);
       if (i >= 0) text[i] = line.text();

@@ -159,9 +159,11 @@ void fill_long_fields_and_people(store::WorkAreas& areas) {
   p.walk.start(FirstArticle::kTagHoldsPT);
   while (!areas.eof()) {
     areas.services().keyboard.check();
-    const std::string tag(line.tag());
+    const std::string_view tag = line.tag();
     if (tag == kArticleStartTag) {
       p.walk.next_article();
+    } else if (tag == kContinuationTag) {
+      areas.skip(1);  // a line of a tag this pass does not read
     } else if (const std::optional<std::size_t> field = joined_field(tag)) {
       join(p, *field);
     } else if (const PeopleTag* t = people_tag(tag)) {

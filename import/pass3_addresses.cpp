@@ -108,7 +108,7 @@ void read_address(Reading& r) {
   }
 
   append_address(r, trim_left(datav), v.n);
-  const std::string tag(line.tag());
+  const std::string_view tag = line.tag();
   if (!stopped_on_next_line && tag != "RP " && tag != kArticleStartTag) areas.skip(1);
 }
 
@@ -218,7 +218,7 @@ void read_addresses(store::WorkAreas& areas) {
   v.vnr = r.walk.key();
   while (!areas.eof()) {
     areas.services().keyboard.check();
-    const std::string tag(line.tag());
+    const std::string_view tag = line.tag();
     if (tag == kArticleStartTag) {
       r.walk.next_article();
       v.n = 0;

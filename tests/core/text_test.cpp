@@ -85,6 +85,20 @@ TEST(Search, ContainsAndPositions) {
       {"abcd", "abc", false, 0, 0},
       {"|||", "AB||| CD|||", true, 3, 9},
       {"\xE9", "caf\xE9", true, 4, 4},
+      // Blank-padded texts (a field's bytes): a needle's own trailing blanks
+      // may reach into the padding, but never further than it goes.
+      {",", "a, b, c     ", true, 2, 5},
+      {"c ", "a, b, c     ", true, 7, 7},
+      {"c     ", "a, b, c     ", true, 7, 7},
+      {"c      ", "a, b, c     ", false, 0, 0},
+      {" ", "a, b, c     ", true, 3, 12},
+      {"   ", "ab     ", true, 3, 5},
+      {"  x", "ab  x     ", true, 3, 3},
+      {" b", "ab  b      ", true, 4, 4},
+      {"b", "ab          ", true, 2, 2},
+      {"x", "ab          ", false, 0, 0},
+      {"b ", "b", false, 0, 0},
+      {" b ", " b  b ", true, 1, 4},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(contains(c.haystack, c.needle), c.contained) << c.needle << " in " << c.haystack;

@@ -9,6 +9,7 @@
 #include "import/generate.h"
 #include "import_fixture.h"
 #include "runtime/run_context.h"
+#include "store/table_file.h"
 #include "support/scripted_errors.h"
 #include "support/temp_dir.h"
 
@@ -324,6 +325,42 @@ TEST_F(CitedReferences, EmptiesTheTableBeforeItsRows) {
   test::append_core(run.services, {{{"NR", "n1"}}});
   write_cited_references(run);
   expect_rows(test::read_raw_rows(run.services, "cr.dbf"), {{"n1", "A, 2001, X", "X", "", "A", "2001"}});
+}
+
+// A `cr` made with a field of another type or without a field: the row's
+// other fields are written, and the write of that field raises what a write
+// of it raises (a year into a character field: the data type error, whose
+// default goes on with the field blank; a missing field: the unknown name).
+TEST_F(CitedReferences, AFieldOfAnotherTypeOrAMissingFieldRaisesTheErrorOfItsWrite) {
+  const std::vector<store::FieldSpec> year_as_text = {{"NR", 'C', 8, 0},    {"CR", 'C', 254, 0},
+                                                      {"RAU", 'C', 254, 0}, {"RPY", 'C', 5, 0},
+                                                      {"JOURNALCR", 'C', 40, 0}, {"DOI", 'C', 90, 0}};
+  GENERATE(run);
+  test::append_lines(run.services, {{"PT ", "J"}, {"CR ", "A, 2001, X"}, {"   ", "B, 2002, Y"}});
+  test::append_core(run.services, {{{"NR", "n1"}}});
+  ASSERT_NE(store::TableFile::create(run.services, "cr", year_as_text), nullptr);
+  write_cited_references(run);
+  EXPECT_EQ(errors.codes(), (std::vector<std::string>{"DBFNTX/1020", "DBFNTX/1020"}));
+  const auto rows = test::read_raw_rows(run.services, "cr.dbf");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].at("CR"), pad("B, 2002, Y", 254));
+  EXPECT_EQ(rows[1].at("JOURNALCR"), pad("Y", 40));
+  EXPECT_EQ(rows[1].at("RAU"), pad("B", 254));
+  EXPECT_EQ(rows[1].at("RPY"), "     ");
+
+  test::TempDir other_dir;
+  errors.raised.clear();
+  errors.script({test::Answer::Quit});
+  GENERATE(run);
+  test::append_lines(run.services, {{"PT ", "J"}, {"CR ", "A, 2001, X"}});
+  test::append_core(run.services, {{{"NR", "n1"}}});
+  std::vector<store::FieldSpec> without_author = year_as_text;
+  without_author.erase(without_author.begin() + 2);
+  ASSERT_NE(store::TableFile::create(run.services, "cr", without_author), nullptr);
+  EXPECT_THROW(write_cited_references(run), RunStop);
+  ASSERT_EQ(errors.codes(), (std::vector<std::string>{"BASE/1003"}));
+  EXPECT_EQ(errors.raised[0].operation, "RAU");
+  run.areas.close_all();
 }
 
 // The screen is MAIN's (it clears it before the step): the step writes
