@@ -1,9 +1,15 @@
 #include "runtime/direct_files.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace zolm {
+
+namespace {
+
+// FREAD reads the file ahead in pieces of this many bytes.
+constexpr std::size_t kReadAhead = 64 * 1024;
+
+}  // namespace
 
 bool DirectFiles::FILE(const std::string& name) const {
   return !name.empty() && platform::file_exists(name);
@@ -12,7 +18,7 @@ bool DirectFiles::FILE(const std::string& name) const {
 int DirectFiles::keep(platform::File file, const std::string& name) {
   if (!file.is_open()) return -1;
   const int handle = file.fd();
-  open_[handle] = OpenFile{std::move(file), name, 0};
+  open_[handle] = OpenFile{std::move(file), name, 0, {}, 0};
   return handle;
 }
 
@@ -40,19 +46,30 @@ int DirectFiles::FCREATE(const std::string& name) {
 std::int64_t DirectFiles::FREAD(int handle, std::string& buffer, std::int64_t count) {
   OpenFile* f = find(handle);
   if (f == nullptr || count <= 0) return 0;
-  const auto n = std::min<std::uint64_t>(static_cast<std::uint64_t>(count), buffer.size());
-  std::vector<char> got(n);
-  platform::IoResult r = f->file.read_at(got.data(), n, f->position);
-  if (r.os_code != 0) return 0;
-  std::copy_n(got.begin(), r.bytes, buffer.begin());
-  f->position += r.bytes;
-  return static_cast<std::int64_t>(r.bytes);
+  const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(count), buffer.size()));
+  if (f->position < f->ahead_at || f->position + n > f->ahead_at + f->ahead.size()) {
+    // Not all of it read ahead: a new piece from the position on.
+    f->ahead.resize(std::max(n, kReadAhead));
+    f->ahead_at = f->position;
+    platform::IoResult r = f->file.read_at(f->ahead.data(), f->ahead.size(), f->position);
+    f->ahead.resize(r.bytes);
+    if (r.os_code != 0 && r.bytes < n) {
+      f->ahead.clear();
+      return 0;
+    }
+  }
+  const std::size_t from = static_cast<std::size_t>(f->position - f->ahead_at);
+  const std::size_t got = std::min(n, f->ahead.size() - from);
+  std::copy_n(f->ahead.data() + from, got, buffer.begin());
+  f->position += got;
+  return static_cast<std::int64_t>(got);
 }
 
 std::int64_t DirectFiles::FWRITE(int handle, std::string_view text,
                                  std::optional<std::int64_t> count) {
   OpenFile* f = find(handle);
   if (f == nullptr) return 0;
+  f->ahead.clear();
   std::size_t n = text.size();
   if (count) n = *count <= 0 ? 0 : std::min<std::uint64_t>(static_cast<std::uint64_t>(*count), n);
   if (n == 0) {

@@ -40,7 +40,9 @@ class DirectFiles {
   int FCREATE(const std::string& name);
   // Reads up to count bytes (at most the buffer's length) into the buffer
   // from its first byte on, in place; returns the bytes read, 0 at the end,
-  // on failure and for an unknown handle.
+  // on failure and for an unknown handle. The file is read ahead in large
+  // pieces: a walk through it in small blocks makes few reads. What was
+  // read ahead is forgotten at a write through the same handle.
   std::int64_t FREAD(int handle, std::string& buffer, std::int64_t count);
   // Writes the text, or its first count bytes when count is smaller; with
   // nothing to write the file is cut at the current position. Returns the
@@ -58,6 +60,8 @@ class DirectFiles {
     platform::File file;
     std::string name;
     std::uint64_t position = 0;
+    std::string ahead;  // the file's bytes from ahead_at on, read ahead
+    std::uint64_t ahead_at = 0;
   };
 
   int keep(platform::File file, const std::string& name);

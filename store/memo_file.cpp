@@ -14,6 +14,7 @@ namespace {
 constexpr char kEndByte = 0x1A;
 constexpr std::size_t kCopyChunk = 256 * 1024;  // rebuild buffer and copy-back pieces
 constexpr std::size_t kFirstReadPiece = 4096;   // most texts end within it
+constexpr std::size_t kReadAhead = 64 * 1024;     // texts read in stored order
 
 std::string fresh_header(std::uint32_t next_free) {
   std::string h(kMemoBlock, '\0');
@@ -164,6 +165,7 @@ std::optional<std::uint64_t> MemoFile::store(std::string_view text, int field_wi
   bytes.append(2, kEndByte);
   // After a failed write the header as held stays the truth: the next store
   // begins at the same block again, and the close puts the file right.
+  ahead_.clear();
   platform::IoResult w = file_.write_at(bytes.data(), bytes.size(), block * kMemoBlock);
   if (w.bytes < bytes.size()) {
     damaged_ = true;
@@ -182,6 +184,26 @@ std::optional<std::uint64_t> MemoFile::store(std::string_view text, int field_wi
 template <typename Sink>
 std::uint64_t MemoFile::scan_text(std::uint64_t block, Sink&& sink) {
   std::uint64_t offset = block * kMemoBlock;
+  // A text after the one read last (texts read in the order they were
+  // stored) comes from the file read ahead; one that ends within what was
+  // read ahead is taken from there.
+  if (!(offset >= ahead_at_ && offset < ahead_at_ + ahead_.size()) && offset >= read_end_ &&
+      offset - read_end_ < kReadAhead) {
+    ahead_.resize(kReadAhead);
+    const platform::IoResult r = file_.read_at(ahead_.data(), ahead_.size(), offset);
+    ahead_.resize(r.os_code == 0 ? r.bytes : 0);
+    ahead_at_ = offset;
+  }
+  if (offset >= ahead_at_ && offset < ahead_at_ + ahead_.size()) {
+    const char* from = ahead_.data() + (offset - ahead_at_);
+    const std::size_t left = ahead_.size() - static_cast<std::size_t>(offset - ahead_at_);
+    if (const char* end = static_cast<const char*>(std::memchr(from, kEndByte, left))) {
+      const std::size_t take = static_cast<std::size_t>(end - from);
+      if (take > 0) sink(from, take);
+      read_end_ = offset + take;
+      return take;
+    }
+  }
   std::uint64_t length = 0;
   std::string piece(kFirstReadPiece, '\0');
   for (;;) {
@@ -194,7 +216,10 @@ std::uint64_t MemoFile::scan_text(std::uint64_t block, Sink&& sink) {
     std::size_t take = end ? static_cast<std::size_t>(end - piece.data()) : r.bytes;
     if (take > 0) sink(piece.data(), take);
     length += take;
-    if (end || r.bytes < piece.size()) return length;
+    if (end || r.bytes < piece.size()) {
+      read_end_ = block * kMemoBlock + length;
+      return length;
+    }
     offset += r.bytes;
     if (piece.size() < kCopyChunk) piece.resize(piece.size() * 2);
   }
@@ -262,6 +287,7 @@ void MemoFile::finish_rebuild() {
   good_end_ = size;
   damaged_ = true;
 
+  ahead_.clear();
   auto write_memo = [&](const char* data, std::size_t n, std::uint64_t offset) {
     platform::IoResult w = file_.write_at(data, n, offset);
     if (w.bytes < n) {
@@ -311,6 +337,7 @@ void MemoFile::abandon_rebuild() {
 
 void MemoFile::close(bool quiet) {
   abandon_rebuild();
+  ahead_.clear();
   if ((damaged_ || header_due_) && file_.is_open() && header_.size() == kMemoBlock) {
     if (damaged_) file_.truncate(good_end_);
     const platform::IoResult w = file_.write_at(header_.data(), header_.size(), 0);

@@ -100,6 +100,13 @@ class MemoFile {
 
   struct Rebuild;
   std::unique_ptr<Rebuild> rebuild_;
+
+  // The file's bytes from ahead_at_ on, read ahead of texts read in the order
+  // they were stored; forgotten at every write. read_end_: where the text
+  // read last ended.
+  std::string ahead_;
+  std::uint64_t ahead_at_ = 0;
+  std::uint64_t read_end_ = 0;
 };
 
 }  // namespace zolm::store

@@ -21,6 +21,11 @@ constexpr std::size_t kMinCachePages = 2048;
 // No tree of 1024-byte pages is deeper (at least two keys a page).
 constexpr std::size_t kMaxDepth = 64;
 
+// A walk that reads pages in file order reads this many at once, once it has
+// read this many pages each right after the one before.
+constexpr std::size_t kReadAheadPages = 64;
+constexpr int kForwardReadsBeforeAhead = 3;
+
 int compare_bytes(std::string_view a, std::string_view b, std::size_t n) {
   return n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);
 }
@@ -209,7 +214,7 @@ OrderFile::Page& OrderFile::page(std::uint32_t offset) {
     return keep(offset, std::move(empty));
   }
   unsigned char buffer[kOrderPageSize];
-  const platform::IoResult r = file_.read_at(buffer, kOrderPageSize, offset);
+  const platform::IoResult r = read_page(offset, buffer);
   if (r.bytes < kOrderPageSize) {
     // Pages are only ever read back from a file this order wrote.
     raise_error(services_, dbfntx_error(kReadError, kReadSubcode, Allow::QuitOnly, name_, r.os_code));
@@ -242,7 +247,28 @@ void OrderFile::raise_write_error(int os_code) {
   raise_error(services_, dbfntx_error(kWriteError, kWriteSubcode, Allow::QuitOnly, name_, os_code == 0 ? 112 : os_code));
 }
 
+// The page at offset from the file: from the pages read ahead, or read; a
+// few pages read one right after the other start a read of the pages ahead.
+platform::IoResult OrderFile::read_page(std::uint32_t offset, unsigned char* buffer) {
+  forward_reads_ = last_read_ != 0 && offset == last_read_ + kOrderPageSize ? forward_reads_ + 1 : 0;
+  const bool forward = forward_reads_ >= kForwardReadsBeforeAhead;
+  last_read_ = offset;
+  if (offset >= ahead_at_ && offset - ahead_at_ + kOrderPageSize <= ahead_.size()) {
+    std::memcpy(buffer, ahead_.data() + (offset - ahead_at_), kOrderPageSize);
+    return platform::IoResult{kOrderPageSize, 0};
+  }
+  if (!forward) return file_.read_at(buffer, kOrderPageSize, offset);
+  ahead_.resize(kReadAheadPages * kOrderPageSize);
+  const platform::IoResult r = file_.read_at(ahead_.data(), ahead_.size(), offset);
+  ahead_.resize(r.bytes / kOrderPageSize * kOrderPageSize);
+  ahead_at_ = offset;
+  if (ahead_.empty()) return file_.read_at(buffer, kOrderPageSize, offset);
+  std::memcpy(buffer, ahead_.data(), kOrderPageSize);
+  return platform::IoResult{kOrderPageSize, 0};
+}
+
 void OrderFile::write_pages(const unsigned char* bytes, std::size_t pages, std::uint32_t offset) {
+  ahead_.clear();
   const platform::IoResult r = file_.write_at(bytes, pages * kOrderPageSize, offset);
   if (r.os_code != 0 || r.bytes < pages * kOrderPageSize) raise_write_error(r.os_code);
 }
@@ -493,6 +519,7 @@ void OrderFile::rebuild(const KeyList& keys) {
   cursor_.clear();
   clear_cache();
   dirty_.clear();
+  ahead_.clear();
   const int os_code = file_.truncate(kOrderPageSize);
   if (os_code != 0) raise_write_error(os_code);
   version_ = 0;

@@ -163,6 +163,7 @@ class OrderFile {
   void mark_dirty(Page& page);
   std::uint32_t allocate(Page page);
   void write_pages(const unsigned char* bytes, std::size_t pages, std::uint32_t offset);
+  platform::IoResult read_page(std::uint32_t offset, unsigned char* buffer);
   void write_header();
   void flush();
   void begin_change();
@@ -233,6 +234,13 @@ class OrderFile {
   std::vector<std::uint32_t> dirty_;
   Path cursor_;  // empty: no valid cursor
   std::uint64_t page_visits_ = 0;
+  // Pages read from the file ahead of a walk that reads them in file order
+  // (a new order's leaves lie one after the other): their bytes as the file
+  // held them, from offset ahead_at_ on; forgotten at every write.
+  std::string ahead_;
+  std::uint32_t ahead_at_ = 0;
+  std::uint32_t last_read_ = 0;  // the offset of the page read last
+  int forward_reads_ = 0;        // reads in a row, each of the page after the last
 };
 
 }  // namespace zolm::store

@@ -5,6 +5,7 @@
 #include "core/arithmetic.h"
 #include "core/number_text.h"
 #include "core/text.h"
+#include "store/field_encoding.h"
 #include "store/table_file.h"
 
 namespace zolm::store {
@@ -48,8 +49,12 @@ KeyFunction KeyFunction::field(std::string name) {
       [number](TableFile& table, const OrderShape& shape, std::string& out) {
         const int n = number(table);
         const Field* f = n == 0 ? nullptr : &table.fields()[static_cast<std::size_t>(n - 1)];
-        if (f == nullptr || f->type == 'N' || f->type == 'M') {
-          out = key_text(n == 0 ? Value::of_text({}) : table.read_field(n), shape);
+        if (f == nullptr || f->type == 'M') {
+          key_text_into(n == 0 ? Value::of_text({}) : table.read_field(n), shape, out);
+          return;
+        }
+        if (f->type == 'N') {
+          key_text_into(decode_field(*f, table.field_bytes(n)), shape, out);
           return;
         }
         // Any other field reads as its bytes: the key is those bytes, cut
@@ -126,14 +131,24 @@ OrderShape shape_of_key(const Value& blank_key, std::string expression) {
 }
 
 std::string key_text(const Value& value, const OrderShape& shape) {
+  std::string text;
+  key_text_into(value, shape, text);
+  return text;
+}
+
+void key_text_into(const Value& value, const OrderShape& shape, std::string& text) {
   const std::size_t width = static_cast<std::size_t>(shape.width);
   if (shape.type != 'N' || value.is_text()) {
-    std::string text = value.is_text() ? value.text.substr(0, std::min(value.text.size(), width)) : std::string();
+    if (value.is_text()) {
+      text.assign(value.text, 0, std::min(value.text.size(), width));
+    } else {
+      text.clear();
+    }
     text.resize(width, ' ');
-    return text;
+    return;
   }
-  std::string text(width, ' ');
-  if (!write_number_text(value, shape.width, shape.decimals, text.data())) return text;
+  text.assign(width, ' ');
+  if (!write_number_text(value, shape.width, shape.decimals, text.data())) return;
   std::size_t i = 0;
   while (i < width && text[i] == ' ') text[i++] = '0';
   if (i < width && text[i] == '-') {
@@ -142,7 +157,6 @@ std::string key_text(const Value& value, const OrderShape& shape) {
       if (c >= '0' && c <= '9') c = static_cast<char>(92 - c);
     }
   }
-  return text;
 }
 
 void KeyFunction::key_into(TableFile& table, const OrderShape& shape, std::string& out) const {
@@ -150,7 +164,7 @@ void KeyFunction::key_into(TableFile& table, const OrderShape& shape, std::strin
     into_(table, shape, out);
     return;
   }
-  out = key_text((*this)(table), shape);
+  key_text_into((*this)(table), shape, out);
 }
 
 }  // namespace zolm::store

@@ -62,5 +62,7 @@ OrderShape shape_of_key(const Value& blank_key, std::string expression);
 // number, the sign as a zero and every digit c turned into 92 - c, so that
 // bytewise order is numeric order. A number that does not fit stays asterisks.
 std::string key_text(const Value& value, const OrderShape& shape);
+// The same into text, whose room is used again.
+void key_text_into(const Value& value, const OrderShape& shape, std::string& text);
 
 }  // namespace zolm::store

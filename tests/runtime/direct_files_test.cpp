@@ -63,6 +63,40 @@ TEST_F(DirectFilesTest, ReadsMoveThePositionAndKeepOldBytesBeyond) {
   EXPECT_EQ(small, "ABCD");
 }
 
+// A file larger than what one read takes ahead, read in blocks of an odd
+// size, comes back whole and in order; a write through the handle shows in
+// the next read.
+TEST_F(DirectFilesTest, ReadsInSmallBlocksGiveTheWholeFileAndSeeWritesThroughTheHandle) {
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += static_cast<char>('a' + (i * 7) % 26);
+  write_file("in.txt", bytes);
+  int h = files.FOPEN("in.txt");
+  ASSERT_GE(h, 0);
+  std::string back;
+  std::string block(509, ' ');
+  for (std::int64_t got; (got = files.FREAD(h, block, 509)) > 0;) back.append(block, 0, static_cast<std::size_t>(got));
+  EXPECT_EQ(back, bytes);
+  EXPECT_TRUE(files.FCLOSE(h));
+
+  write_file("rw.txt", std::string(1000, 'x'));
+  const int rw = files.FCREATE("rw.txt");
+  ASSERT_GE(rw, 0);
+  EXPECT_EQ(files.FWRITE(rw, std::string(1000, 'y')), 1000);
+  // The handle stands at the end: nothing to read; a write, then the file
+  // read through a new handle after more writes.
+  std::string two(2, '.');
+  EXPECT_EQ(files.FREAD(rw, two, 2), 0);
+  EXPECT_EQ(files.FWRITE(rw, "zz"), 2);
+  const int r2 = files.FOPEN("rw.txt");
+  std::string first(998, ' ');
+  EXPECT_EQ(files.FREAD(r2, first, 998), 998);
+  EXPECT_EQ(files.FREAD(r2, two, 2), 2);
+  EXPECT_EQ(two, "yy");
+  EXPECT_EQ(files.FREAD(r2, two, 2), 2);
+  EXPECT_EQ(two, "zz");
+  EXPECT_EQ(files.FREAD(r2, two, 2), 0);
+}
+
 TEST_F(DirectFilesTest, OpenLeavesTheFileToOthers) {
   write_file("in.txt", "abc");
   int h = files.FOPEN("in.txt");

@@ -2,6 +2,8 @@
 // stores at the next free block, reads, references and the rebuild of pack.
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,37 @@ TEST_F(MemoFixture, ReadsStopAtTheFirstEndByte) {
   big[12345] = 'y';
   table->write_field(ab, Value::of_text(big));
   EXPECT_EQ(table->read_field(ab).text, big);
+}
+
+// Texts read in the order they were stored come from the file read ahead:
+// every one reads as stored, in that order, backwards, after a change to one
+// of them and after the table is opened again; texts longer than what is
+// read ahead and texts that cross its end among them.
+TEST_F(MemoFixture, TextsReadInStoredOrderReadAsStoredAfterChanges) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 300; ++i) {
+    const std::size_t length = i % 50 == 7 ? 70000 + i : static_cast<std::size_t>(1 + (i * 397) % 3000);
+    texts.push_back(std::string(length, static_cast<char>('a' + i % 26)));
+    append("n" + std::to_string(i), texts.back());
+  }
+  auto read_all = [&](bool forward) {
+    for (int k = 0; k < 300; ++k) {
+      const int i = forward ? k : 299 - k;
+      table->go_to(static_cast<std::uint32_t>(i + 1));
+      ASSERT_EQ(table->read_field(ab).text, texts[static_cast<std::size_t>(i)]) << "record " << i + 1;
+    }
+  };
+  read_all(true);
+  read_all(false);
+  table->go_to(150);
+  texts[149] = std::string(900, 'Z');
+  table->write_field(ab, Value::of_text(texts[149]));
+  read_all(true);
+  table->close();
+  table = TableFile::open(s.services, "core");
+  ASSERT_TRUE(table);
+  read_all(true);
+  EXPECT_TRUE(s.errors.raised.empty());
 }
 
 TEST_F(MemoFixture, ReferencesAreParsedFromTheField) {
