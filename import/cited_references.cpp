@@ -1,8 +1,6 @@
 #include "import/cited_references.h"
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,10 +9,10 @@
 #include "import/line_table.h"
 #include "import/main_lines.h"
 #include "import/reference_parts.h"
+#include "import/row_bytes.h"
 #include "runtime/names.h"
 #include "runtime/run_context.h"
 #include "store/area_selection.h"
-#include "store/field_encoding.h"
 #include "store/table_ops.h"
 
 namespace zolm {
@@ -30,52 +28,6 @@ constexpr int kCrArea = 6;
 
 bool ends_in_marker(std::string_view piece) { return piece.ends_with(kContinuationMarker); }
 
-// A field of `cr` as a place in the bytes of the row being appended: the row
-// is composed in its own bytes and written into the table at once. What the
-// row cannot take (a field the table lacks, a value the field does not hold)
-// is left for the field's own write after the row, which raises the error
-// such a write raises.
-class RowField {
- public:
-  explicit RowField(std::string_view name) : name_(name), named_(name) {}
-
-  // Looks the field up in the table just opened.
-  void find(const store::TableFile& table) {
-    const int n = table.field_number(name_);
-    field_ = n == 0 ? std::nullopt : std::optional<store::Field>(table.fields()[static_cast<std::size_t>(n - 1)]);
-  }
-
-  // Each field is put at most once into the blank row. A text goes into a
-  // character field as its first bytes up to the width, blanks after them.
-  void put_text(std::string& row, std::string_view text) {
-    if (field_ && field_->type == 'C') {
-      const std::size_t take = std::min(text.size(), static_cast<std::size_t>(field_->width));
-      std::memcpy(row.data() + field_->offset, text.data(), take);
-      return;
-    }
-    left_ = Value::of_text(std::string(text));
-  }
-
-  // Any value, as the table's own write encodes it.
-  void put(std::string& row, const Value& value) {
-    if (field_ && store::encode_field(*field_, value, row.data() + field_->offset) == store::EncodeFault::None) return;
-    left_ = value;
-  }
-
-  // After the row is written: the write of what the row could not take.
-  void write_left(store::WorkAreas& areas) {
-    if (!left_) return;
-    named_.write(areas, *left_);
-    left_.reset();
-  }
-
- private:
-  std::string_view name_;
-  NamedField named_;
-  std::optional<store::Field> field_;
-  std::optional<Value> left_;
-};
-
 class CitedReferenceWalk {
  public:
   explicit CitedReferenceWalk(RunContext& ctx) : ctx_(ctx), areas_(ctx.areas), line_table_(ctx.areas), walk_(ctx.areas, line_table_) {}
@@ -88,7 +40,7 @@ class CitedReferenceWalk {
     areas_.use("core");
     areas_.select(kCrArea);
     areas_.use("cr");
-    for (RowField* field : fields()) field->find(*areas_.current().table());
+    for (RowField* field : fields()) field->find(areas_.current().table());
     line(kLineEmpty);
     store::evaluate(areas_, "MAIN", [&] { store::mark_deleted(areas_); });
     store::pack(areas_);
@@ -133,12 +85,6 @@ class CitedReferenceWalk {
     return line_text();
   }
 
-  // Puts a text into the row being composed. The empty text is not put:
-  // the row is blank already.
-  void put_text(RowField& field, std::string_view text) {
-    if (!text.empty()) field.put_text(row_, text);
-  }
-
   // Parses the reference that starts on the current line and appends its
   // row; the line after the last line it used becomes current.
   void write_reference() {
@@ -175,16 +121,14 @@ class CitedReferenceWalk {
 
     line(kLineAppend);
     store::AreaSelection cr(areas_, kCrArea);
-    store::append_blank(areas_);
-    row_.assign(areas_.current().raw_record());
+    start_row(areas_, row_);
     // First characters only, never part of a UTF-8 character.
     const std::string_view cr_text = cut_to_width(parts.text, 90);
-    put_text(cr_, cr_text);
-    put_text(row_key_, walk_.key());
-    put_text(doi_, cut_to_width(parts.doi, 90));
+    cr_.put_text(row_, cr_text);
+    row_key_.put_text(row_, walk_.key());
+    doi_.put_text(row_, cut_to_width(parts.doi, 90));
     add_journal_author_and_year(cut_to_width(journal, 40), cr_text);
-    areas_.current().write_raw_record(row_);
-    for (RowField* field : fields()) field->write_left(areas_);
+    finish_row(areas_, row_, fields());
   }
 
   // The journal cut at an inner run of three blanks, and the cited author
@@ -197,11 +141,11 @@ class CitedReferenceWalk {
   // read back.
   void add_journal_author_and_year(std::string_view journal, std::string_view cr_text) {
     line(kLineJournalCut);
-    put_text(journal_, journal_before_blank_run(journal));
+    journal_.put_text(row_, journal_before_blank_run(journal));
     line(kLineAuthorYear);
     const CitedAuthorYear parts = cited_author_and_year(cr_text);
     if (parts.has_comma) {
-      put_text(author_, parts.author);
+      author_.put_text(row_, parts.author);
       if (parts.year.as_double() > 0) year_.put(row_, parts.year);
     }
   }

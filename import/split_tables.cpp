@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "import/main_lines.h"
+#include "import/row_bytes.h"
 #include "runtime/names.h"
 #include "runtime/run_context.h"
 #include "store/table_ops.h"
@@ -25,6 +26,23 @@ struct SplitStep {
 };
 
 bool first_above_blank(std::string_view text) { return text_greater(trim_right(text), " "); }
+
+// list_values into views of the field, the vector used again.
+void split_list(std::string_view field, std::vector<std::string_view>& values) {
+  values.clear();
+  if (!first_above_blank(field)) return;
+  std::string_view rest = field;
+  if (!contains(rest, ";")) {
+    values.push_back(trim_right(field));
+    return;
+  }
+  while (contains(rest, ";")) {
+    const std::int64_t separator = first_position(";", rest);
+    values.push_back(substring(rest, 1, separator - 1));
+    rest = substring(rest, separator + 2);  // the ";" and the character after it dropped
+  }
+  if (first_above_blank(rest)) values.push_back(rest);
+}
 
 // `de` or `id`: an empty copy of the structure of `au`, opened in area 1.
 void copy_people_structure(RunContext& ctx, const std::string& table) {
@@ -65,21 +83,32 @@ void split_into_table(RunContext& ctx, const SplitStep& step) {
   areas.use("core");
   NamedField key_field("NR");
   NamedField list_field(step.source);
-  NamedField row_key("NR");
-  NamedField value_field(step.value);
-  NamedField position_field(step.position);
+  RowField row_key("NR");
+  RowField value_field(step.value);
+  RowField position_field(step.position);
+  RowField* const row_fields[] = {&row_key, &value_field, &position_field};
+  for (RowField* field : row_fields) field->find(areas.area(kRowsArea).table());
+  // Kept from record to record: the key and the list as copies (the rows
+  // are written while `core` stays on its record), the values as views
+  // into the list, the row's bytes.
+  std::string key;
+  std::string list;
+  std::vector<std::string_view> values;
+  std::string row;
   while (!areas.eof()) {
     ctx.keyboard.check();
     ctx.frames.line(step.first_line + kLineRecord);
-    const std::string key = key_field.read(areas).text;
-    const std::vector<std::string> values = list_values(list_field.text(areas));
+    key.assign(substring(key_field.text(areas), 1, 8));
+    list.assign(list_field.text(areas));
+    split_list(list, values);
     for (std::size_t k = 0; k < values.size(); ++k) {
       ctx.frames.line(step.first_line + kLineRow);
       areas.select(kRowsArea);
-      store::append_blank(areas);
-      row_key.write(areas, Value::of_text(std::string(substring(key, 1, 8))));
-      value_field.write_text(areas, values[k]);
-      position_field.write(areas, Value::of_whole(static_cast<std::int64_t>(k) + 1));
+      start_row(areas, row);
+      row_key.put_text(row, key);
+      value_field.put_text_cut(row, values[k]);
+      position_field.put(row, Value::of_whole(static_cast<std::int64_t>(k) + 1));
+      finish_row(areas, row, row_fields);
       areas.select(kArticlesArea);
     }
     ctx.frames.line(step.first_line + kLineNext);
@@ -90,20 +119,9 @@ void split_into_table(RunContext& ctx, const SplitStep& step) {
 }  // namespace
 
 std::vector<std::string> list_values(std::string_view field) {
-  std::vector<std::string> values;
-  if (!first_above_blank(field)) return values;
-  std::string_view rest = field;
-  if (!contains(rest, ";")) {
-    values.emplace_back(trim_right(field));
-    return values;
-  }
-  while (contains(rest, ";")) {
-    const std::int64_t separator = first_position(";", rest);
-    values.emplace_back(substring(rest, 1, separator - 1));
-    rest = substring(rest, separator + 2);  // the ";" and the character after it dropped
-  }
-  if (first_above_blank(rest)) values.emplace_back(rest);
-  return values;
+  std::vector<std::string_view> views;
+  split_list(field, views);
+  return std::vector<std::string>(views.begin(), views.end());
 }
 
 void write_split_tables(RunContext& ctx) {
