@@ -13,6 +13,11 @@ constexpr std::string_view kDoiLabel = ", DOI";
 
 bool positive(std::string_view text) { return text_to_number(text).as_double() > 0; }
 
+// The text from a 0-based place on; empty from a place past its end.
+std::string_view from(std::string_view text, std::size_t at) {
+  return at < text.size() ? text.substr(at) : std::string_view();
+}
+
 // The text up to (not including) its first comma, or all of it.
 std::string_view before_comma(std::string_view text) { return text.substr(0, text.find(',')); }
 
@@ -36,21 +41,23 @@ DoiSplit split_doi(std::string_view text) {
 }
 
 std::string_view journal_element(std::string_view text) {
-  const std::int64_t comma = first_position(",", text);
-  if (comma == 0) return std::string_view();
+  const std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return std::string_view();
   // The rest after the first comma and the character after it (normally a blank).
-  const std::string_view rest = substring(text, comma + 2);
+  const std::string_view rest = from(text, comma + 2);
+  const std::size_t next = rest.find(',');
   const bool year_first = text.starts_with("19") || text.starts_with("20");
-  const std::string_view year_element = year_first ? before_comma(rest) : std::string_view();
+  const std::string_view year_element = year_first ? rest.substr(0, next) : std::string_view();
 
   std::string_view journal;
-  if (const std::int64_t next = first_position(",", rest)) journal = before_comma(substring(rest, next + 2));
+  if (next != std::string_view::npos) journal = before_comma(from(rest, next + 2));
   if (text_greater(year_element, " ")) journal = year_element;
   journal = trim_right(journal);
 
-  if (positive(substring(journal, -4))) {
+  // The last four characters (all of a shorter journal).
+  if (positive(journal.substr(journal.size() - std::min<std::size_t>(journal.size(), 4)))) {
     if (positive(journal)) return "PATENT";
-    journal = trim_right(substring(journal, 1, static_cast<std::int64_t>(journal.size()) - 4));
+    journal = trim_right(journal.size() > 4 ? journal.substr(0, journal.size() - 4) : std::string_view());
   }
   return journal;
 }
