@@ -31,13 +31,14 @@ void write_temp_file(RunContext& ctx) {
   SET(ctx, kSettingPrint, "on");
   NamedField abstract_field("AB");
   NamedField key_field("NR");
+  std::string line;  // its memory kept from line to line
   while (!areas.eof()) {
     ctx.keyboard.check();
     ctx.frames.line(kLineRecord);
     const std::string abstract = abstract_field.read(areas).text;
     if (abstract_present(abstract)) {
       ctx.frames.line(kLineLine);
-      std::string line = key_field.read(areas).text;
+      line.assign(key_field.text(areas));
       line += "| ";
       line += trim_right(abstract);
       line_output(ctx, line);
@@ -63,10 +64,11 @@ void copy_to_abstract_file(RunContext& ctx) {
     out = files.FCREATE("abstract.txt");
   }
   bool first = true;  // COUNT = 0
+  std::string buffer;  // blanks again for every block, its memory kept
   for (;;) {
     ctx.keyboard.check();
     ctx.frames.line(kLineBlock);
-    std::string buffer(kBlock, ' ');
+    buffer.assign(kBlock, ' ');
     const std::int64_t read = files.FREAD(in, buffer, kBlock);
     ctx.frames.line(kLineWrite);
     if (first) {
