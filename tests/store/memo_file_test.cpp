@@ -162,7 +162,7 @@ TEST_F(MemoFixture, TextsReadInStoredOrderReadAsStoredAfterChanges) {
   for (int i = 0; i < 300; ++i) {
     const std::size_t length = i % 50 == 7 ? 70000 + i : static_cast<std::size_t>(1 + (i * 397) % 3000);
     texts.push_back(std::string(length, static_cast<char>('a' + i % 26)));
-    append("n" + std::to_string(i), texts.back());
+    append(std::to_string(i), texts.back());
   }
   auto read_all = [&](bool forward) {
     for (int k = 0; k < 300; ++k) {
