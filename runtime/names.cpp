@@ -78,16 +78,23 @@ inline bool same_bytes(const char* a, const char* b, std::size_t n) {
 // Out of line, so that field() stays small enough to be inlined where the
 // number still holds.
 [[gnu::noinline]] const store::Field* NamedField::look_up(store::TableFile* table) {
-  number_ = table->field_number(name_);
-  return number_ == 0 ? nullptr : &table->fields()[static_cast<std::size_t>(number_ - 1)];
+  const std::vector<store::Field>& fields = table->fields();
+  const store::Field* f = nullptr;
+  if (number_ >= 1 && static_cast<std::size_t>(number_) <= fields.size()) {
+    const store::Field& at = fields[static_cast<std::size_t>(number_ - 1)];
+    if (at.name.size() == name_.size() && same_bytes(at.name.data(), name_.data(), name_.size())) f = &at;
+  }
+  if (f == nullptr) {
+    number_ = table->field_number(name_);
+    f = number_ == 0 ? nullptr : &fields[static_cast<std::size_t>(number_ - 1)];
+  }
+  serial_ = table->serial();
+  field_ = f;
+  return f;
 }
 
 inline const store::Field* NamedField::field(store::TableFile* table) {
-  const std::vector<store::Field>& fields = table->fields();
-  if (number_ >= 1 && static_cast<std::size_t>(number_) <= fields.size()) {
-    const store::Field& f = fields[static_cast<std::size_t>(number_ - 1)];
-    if (f.name.size() == name_.size() && same_bytes(f.name.data(), name_.data(), name_.size())) return &f;
-  }
+  if (table->serial() == serial_) return field_;
   return look_up(table);
 }
 

@@ -64,6 +64,10 @@ class NamedField {
 
   std::string name_;  // upper case, as tables keep their field names
   int number_ = 0;
+  // The table the field was last found in, by its serial, and the field
+  // found (null: that table has none): the same table gives the same field.
+  std::uint64_t serial_ = 0;
+  const store::Field* field_ = nullptr;
   Value read_;  // what text() read of a field that is not a character field
 };
 

@@ -20,6 +20,12 @@ namespace zolm::store {
 
 namespace {
 
+// A number no table opened before in this run had.
+std::uint64_t next_serial() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
 // The most records the header's 32-bit count leaves room for.
 constexpr std::uint32_t kMaxCount = std::numeric_limits<std::uint32_t>::max() - 1;
 
@@ -300,6 +306,7 @@ std::unique_ptr<TableFile> TableFile::create(Services& services, const std::stri
   impl->go_to(1);
   std::unique_ptr<TableFile> table(new TableFile());
   table->impl_ = std::move(impl);
+  table->serial_ = next_serial();
   unfinished.done = true;
   return table;
 }
@@ -336,6 +343,7 @@ std::unique_ptr<TableFile> TableFile::open(Services& services, const std::string
   impl->go_to(1);
   std::unique_ptr<TableFile> table(new TableFile());
   table->impl_ = std::move(impl);
+  table->serial_ = next_serial();
   return table;
 }
 

@@ -80,6 +80,10 @@ class TableFile {
   bool reopen();
 
   const std::string& file_name() const;  // as opened, extension included
+  // Tells this open table from every other one the run opened, also from a
+  // table opened later at the same address: what a caller found out about
+  // the table's fields holds while the serial is the same.
+  std::uint64_t serial() const { return serial_; }
   const std::vector<Field>& fields() const;
   // 1-based number of the field with this name (compared upper case), 0 if none.
   int field_number(std::string_view name) const;
@@ -121,6 +125,7 @@ class TableFile {
   TableFile();
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  std::uint64_t serial_ = 0;
 };
 
 }  // namespace zolm::store

@@ -46,6 +46,10 @@ TEST_F(NamedFields, NamedFieldFollowsTheTableInTheCurrentArea) {
   num.write(areas, Value::of_whole(12));
   EXPECT_EQ(name.read(areas).text, "second");
   EXPECT_EQ(areas.current().read_field(1).as_double(), 12);
+  // And back: the first layout, opened anew, is looked up again too.
+  ASSERT_TRUE(areas.use("a"));
+  EXPECT_EQ(name.text(areas), "r1  ");
+  EXPECT_EQ(num.read(areas).as_double(), 7);
   EXPECT_TRUE(ts.errors.raised.empty());
 }
 
