@@ -122,7 +122,7 @@ Value NamedField::read(RunContext& ctx) { return read(ctx.areas, ctx.variables);
 std::string_view NamedField::text(store::WorkAreas& areas, const Variables& variables) {
   if (store::TableFile* table = areas.current().table()) {
     const store::Field* f = field(table);
-    if (f != nullptr && f->type == 'C') return table->field_bytes(number_);
+    if (f != nullptr && f->type == 'C') return table->bytes_of(*f);
   }
   return read_text(areas, variables);
 }
@@ -130,7 +130,7 @@ std::string_view NamedField::text(store::WorkAreas& areas, const Variables& vari
 std::string_view NamedField::text(store::WorkAreas& areas) {
   if (store::TableFile* table = areas.current().table()) {
     const store::Field* f = field(table);
-    if (f != nullptr && f->type == 'C') return table->field_bytes(number_);
+    if (f != nullptr && f->type == 'C') return table->bytes_of(*f);
   }
   return read_text(areas, no_variables());
 }

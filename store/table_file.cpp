@@ -44,14 +44,22 @@ struct TableFile::Impl {
   // The current record.
   std::uint32_t recno = 1;
   bool phantom = true;
-  bool loaded = false;
   bool pending = false;
   bool header_rewrite = false;
-  // The current record's bytes: buffer, or the read-ahead's copy of the
-  // record while nothing changed it (a walk that only reads copies nothing).
-  // The read-ahead keeps its copy until the next record is loaded.
-  const char* current = nullptr;
+  // The current record's bytes once loaded, where the owner reads them
+  // inline: buffer, or the read-ahead's copy of the record while nothing
+  // changed it (a walk that only reads copies nothing). The read-ahead keeps
+  // its copy until the next record is loaded. Null while not loaded.
+  LoadedRecord own_loaded;
+  LoadedRecord* loaded = &own_loaded;
   std::string buffer;
+
+  // The owner keeps the loaded record where its reads take it.
+  void attach(LoadedRecord* to) {
+    *to = *loaded;
+    to->fields = &fields;
+    loaded = to;
+  }
   std::string blank;
 
   std::uint32_t count() const { return records.count(); }
@@ -62,28 +70,29 @@ struct TableFile::Impl {
     records.set_shape(header_length, record_length);
     blank.assign(record_length, ' ');
     buffer = blank;
-    current = buffer.data();
+    loaded->bytes = nullptr;
   }
 
-  void load() {
-    if (loaded) return;
-    current = buffer.data();
+  // The current record's bytes, loaded when they are not yet.
+  const char* load() {
+    if (loaded->bytes != nullptr) return loaded->bytes;
+    const char* bytes = buffer.data();
     if (phantom) {
       buffer = blank;
     } else if (const char* held = records.read_in_place(recno)) {
-      current = held;
+      bytes = held;
     } else {
       records.fetch(recno, buffer.data(), false);
     }
-    loaded = true;
+    loaded->bytes = bytes;
+    return bytes;
   }
 
   // The current record loaded into buffer, to be changed there.
   void load_for_change() {
-    load();
-    if (current != buffer.data()) {
-      std::memcpy(buffer.data(), current, buffer.size());
-      current = buffer.data();
+    if (load() != buffer.data()) {
+      std::memcpy(buffer.data(), loaded->bytes, buffer.size());
+      loaded->bytes = buffer.data();
     }
   }
 
@@ -109,7 +118,7 @@ struct TableFile::Impl {
       recno = count() + 1;
       phantom = true;
     }
-    loaded = false;
+    loaded->bytes = nullptr;
   }
 
   // --- header --------------------------------------------------------------
@@ -148,13 +157,13 @@ struct TableFile::Impl {
   }
 
   Value read_field(int n) {
-    load();
+    const char* bytes = load();
     const Field& f = field(n);
     if (f.type != 'M') {
-      return decode_field(f, std::string_view(current + f.offset, static_cast<std::size_t>(f.width)));
+      return decode_field(f, std::string_view(bytes + f.offset, static_cast<std::size_t>(f.width)));
     }
     if (phantom || !memo) return Value::of_text({});
-    return read_memo_field(services, records.name(), *memo, f, current);
+    return read_memo_field(services, records.name(), *memo, f, bytes);
   }
 
   void write_field(int n, const Value& v) {
@@ -306,6 +315,7 @@ std::unique_ptr<TableFile> TableFile::create(Services& services, const std::stri
   impl->go_to(1);
   std::unique_ptr<TableFile> table(new TableFile());
   table->impl_ = std::move(impl);
+  table->impl_->attach(&table->loaded_);
   table->serial_ = next_serial();
   unfinished.done = true;
   return table;
@@ -343,6 +353,7 @@ std::unique_ptr<TableFile> TableFile::open(Services& services, const std::string
   impl->go_to(1);
   std::unique_ptr<TableFile> table(new TableFile());
   table->impl_ = std::move(impl);
+  table->impl_->attach(&table->loaded_);
   table->serial_ = next_serial();
   return table;
 }
@@ -352,7 +363,6 @@ void TableFile::close() { impl_->close(); }
 bool TableFile::reopen() { return impl_->reopen(); }
 
 const std::string& TableFile::file_name() const { return impl_->records.name(); }
-const std::vector<Field>& TableFile::fields() const { return impl_->fields; }
 
 int TableFile::field_number(std::string_view name) const {
   // The name upper-cased and without trailing blanks, compared in place: this
@@ -379,11 +389,9 @@ void TableFile::go_to(std::uint32_t n) { impl_->go_to(n); }
 
 Value TableFile::read_field(int n) { return impl_->read_field(n); }
 
-std::string_view TableFile::field_bytes(int n) {
-  impl_->load();
-  const Field& f = impl_->field(n);
-  return std::string_view(impl_->current + f.offset, static_cast<std::size_t>(f.width));
-}
+const char* TableFile::load() { return impl_->load(); }
+
+const Field& TableFile::field_at(int n) const { return impl_->field(n); }
 
 void TableFile::write_field(int n, const Value& v) { impl_->write_field(n, v); }
 
@@ -394,10 +402,7 @@ void TableFile::mark_deleted() {
   impl_->pending = true;
 }
 
-bool TableFile::is_deleted() {
-  impl_->load();
-  return impl_->current[0] == '*';
-}
+bool TableFile::is_deleted() { return impl_->load()[0] == '*'; }
 
 void TableFile::append_blank() {
   Impl& t = *impl_;
@@ -411,8 +416,7 @@ void TableFile::append_blank() {
   t.recno = t.count();
   t.phantom = false;
   t.buffer = t.blank;
-  t.current = t.buffer.data();
-  t.loaded = true;
+  t.loaded->bytes = t.buffer.data();
   t.pending = true;
   t.header_rewrite = true;
 }
@@ -422,8 +426,7 @@ bool TableFile::commit() { return impl_->commit(); }
 void TableFile::pack() { impl_->pack(); }
 
 std::string_view TableFile::raw_record() {
-  impl_->load();
-  return std::string_view(impl_->current, impl_->buffer.size());
+  return std::string_view(impl_->load(), impl_->buffer.size());
 }
 
 void TableFile::write_raw_record(std::string_view bytes) {

@@ -51,6 +51,13 @@ namespace zolm::store {
 
 class MemoFile;
 
+// The current record of an open table as its reads take it: its bytes once
+// loaded (null until then) and the table's fields.
+struct LoadedRecord {
+  const char* bytes = nullptr;
+  const std::vector<Field>* fields = nullptr;
+};
+
 class TableFile {
  public:
   // Creates the file (and its memo file when a field is M), replacing an
@@ -84,7 +91,7 @@ class TableFile {
   // table opened later at the same address: what a caller found out about
   // the table's fields holds while the serial is the same.
   std::uint64_t serial() const { return serial_; }
-  const std::vector<Field>& fields() const;
+  const std::vector<Field>& fields() const { return *loaded_.fields; }
   // 1-based number of the field with this name (compared upper case), 0 if none.
   int field_number(std::string_view name) const;
   bool has_memo() const;
@@ -104,7 +111,16 @@ class TableFile {
   Value read_field(int n);                  // n is 1-based
   // The field's bytes in the current record as stored (blanks on the phantom
   // record); valid until the next operation on the table.
-  std::string_view field_bytes(int n);
+  std::string_view field_bytes(int n) {
+    const std::vector<Field>& fields = *loaded_.fields;
+    return bytes_of(n >= 1 && static_cast<std::size_t>(n) <= fields.size() ? fields[static_cast<std::size_t>(n - 1)]
+                                                                          : field_at(n));
+  }
+  // The same for a field of this table's fields().
+  std::string_view bytes_of(const Field& f) {
+    const char* bytes = loaded_.bytes != nullptr ? loaded_.bytes : load();
+    return std::string_view(bytes + f.offset, static_cast<std::size_t>(f.width));
+  }
   void write_field(int n, const Value& v);  // ignored on the phantom record
   void mark_deleted();
   bool is_deleted();
@@ -123,9 +139,16 @@ class TableFile {
 
  private:
   TableFile();
+  const char* load();                   // the current record's bytes, loaded
+  const Field& field_at(int n) const;  // field n, checked (out of range: throws)
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::uint64_t serial_ = 0;
+  // The current record's bytes once loaded (null until then) and the
+  // fields, kept by the implementation where the reads above take them
+  // without a call.
+  LoadedRecord loaded_;
 };
 
 }  // namespace zolm::store
