@@ -387,6 +387,13 @@ bool TableFile::on_phantom() const { return impl_->phantom; }
 
 void TableFile::go_to(std::uint32_t n) { impl_->go_to(n); }
 
+bool TableFile::go_to_next() {
+  Impl& t = *impl_;
+  const std::uint32_t next = !t.phantom && t.recno < t.count() ? t.recno + 1 : 0;
+  t.go_to(next);
+  return next != 0;
+}
+
 Value TableFile::read_field(int n) { return impl_->read_field(n); }
 
 const char* TableFile::load() { return impl_->load(); }

@@ -107,6 +107,9 @@ class TableFile {
   // the phantom record. Callers commit() first (so that their orders take the
   // keys); a change still pending here is committed rather than lost.
   void go_to(std::uint32_t n);
+  // go_to() the record after the current one: false when that is the
+  // phantom record.
+  bool go_to_next();
 
   Value read_field(int n);                  // n is 1-based
   // The field's bytes in the current record as stored (blanks on the phantom

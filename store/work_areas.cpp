@@ -165,13 +165,11 @@ void WorkArea::skip(int n) {
       eof_ = true;
       return;
     }
-    std::uint32_t next;
-    if (controlling_) {
-      next = controlling_->next_record(*table_);
-    } else {
-      const std::uint32_t here = table_->record_number();
-      next = here < table_->record_count() ? here + 1 : 0;
+    if (!controlling_) {
+      eof_ = !table_->go_to_next();
+      return;
     }
+    const std::uint32_t next = controlling_->next_record(*table_);
     if (next == 0) {
       to_phantom();
     } else {
