@@ -76,7 +76,8 @@ inline bool same_bytes(const char* a, const char* b, std::size_t n) {
 }  // namespace
 
 // Out of line, so that field() stays small enough to be inlined where the
-// number still holds.
+// table is the one met last: another table's field is looked for at the
+// number it had, its name checked, and else by its name.
 [[gnu::noinline]] const store::Field* NamedField::look_up(store::TableFile* table) {
   const std::vector<store::Field>& fields = table->fields();
   const store::Field* f = nullptr;

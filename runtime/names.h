@@ -27,10 +27,10 @@ Value name_value(RunContext& ctx, std::string_view name);
 // BASE/1003 "Variable does not exist" with Quit and Retry; Retry looks again.
 Value read_named_field(store::WorkAreas& areas, std::string_view name);
 
-// A field that a routine names in a loop: looked up by name once, then found
-// by its number as long as the current area's table still holds a field of
-// that name at that place (another table, or one opened anew with another
-// layout, is looked up again). Reads given no working variables behave as
+// A field that a routine names in a loop: looked up by name once, then kept
+// for the table it was found in (known by the table's serial); in another
+// table, or one opened anew, it is found by its number as long as that table
+// holds a field of that name at that place, else looked up again. Reads given no working variables behave as
 // read_named_field, reads given them (or the run) as name_value; writes as
 // store::write_field; errors included.
 class NamedField {
@@ -56,7 +56,7 @@ class NamedField {
   // The table's field of this name (number_ then holds its number), null
   // when it has none.
   const store::Field* field(store::TableFile* table);
-  const store::Field* look_up(store::TableFile* table);  // field() when the number is stale
+  const store::Field* look_up(store::TableFile* table);  // field() for a table not met last
   // text() of a field that is not a character field, or of no field.
   std::string_view read_text(store::WorkAreas& areas, const Variables& variables);
   // write() where the current table has no field of the name.
