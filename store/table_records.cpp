@@ -109,8 +109,7 @@ void TableRecords::store(std::uint32_t n, const char* bytes, bool quiet) {
   out_.append(bytes);
 }
 
-// fetch() when the read-ahead does not hold record n, or it was gathered.
-void TableRecords::fetch_elsewhere(std::uint32_t n, char* dst, bool sequential) {
+void TableRecords::fetch(std::uint32_t n, char* dst, bool sequential) {
   const std::size_t rl = record_length();
   if (out_.holds(n)) {
     std::memcpy(dst, out_.record(n), rl);

@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -46,10 +45,6 @@ class TableRecords {
   std::uint32_t count() const { return count_; }
   void set_count(std::uint32_t count) { count_ = count; }
 
-  // Copies record n (1..count) into dst: from the gathered records, the
-  // read-ahead or a block, else from the file. A sequential read (a pass
-  // over every record) always fetches ahead. A read error is raised (Quit
-  // only) and leaves dst blank.
   // Record n's bytes where the read-ahead holds them, when it does (and they
   // are not among the gathered records), counted as read; nullptr otherwise.
   // They stay there until the next read of a record the read-ahead does not
@@ -59,14 +54,11 @@ class TableRecords {
     ahead_.served(n);
     return ahead_.record(n);
   }
-  void fetch(std::uint32_t n, char* dst, bool sequential) {
-    if (ahead_.holds(n) && !out_.holds(n)) {
-      std::memcpy(dst, ahead_.record(n), record_length());
-      ahead_.served(n);
-      return;
-    }
-    fetch_elsewhere(n, dst, sequential);
-  }
+  // Copies record n (1..count) into dst: from the gathered records, the
+  // read-ahead or a block, else from the file. A sequential read (a pass
+  // over every record) always fetches ahead. A read error is raised (Quit
+  // only) and leaves dst blank.
+  void fetch(std::uint32_t n, char* dst, bool sequential);
   // Record n (1..count) committed with these bytes: gathered for a large
   // write, the held copies updated. Quiet: a write of the gathered records
   // that fails raises nothing (the destructor).
@@ -93,7 +85,6 @@ class TableRecords {
   }
 
  private:
-  void fetch_elsewhere(std::uint32_t n, char* dst, bool sequential);
   std::uint32_t buffer_records() const;
   bool read_block(std::uint32_t n);
   void keep_read_ahead_as_blocks();
