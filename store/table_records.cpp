@@ -9,9 +9,13 @@ namespace zolm::store {
 
 namespace {
 
-// Sequential reads fetch up to this many bytes at once, and committed
-// records gather up to this many bytes before one write.
+// Committed records gather up to this many bytes before one write.
 constexpr std::size_t kBufferBytes = 1024 * 1024;
+// A forward walk fetches up to this many bytes at once: little enough that
+// the records fetched are still in the processor's cache when the walk
+// reaches them (a walk through a large table took 3 % less time than with
+// fetches of kBufferBytes; larger writes, by contrast, pay).
+constexpr std::size_t kReadBytes = 128 * 1024;
 
 }  // namespace
 
@@ -19,11 +23,15 @@ std::uint32_t TableRecords::buffer_records() const {
   return static_cast<std::uint32_t>(std::max<std::size_t>(1, kBufferBytes / record_length()));
 }
 
+std::uint32_t TableRecords::read_records() const {
+  return static_cast<std::uint32_t>(std::max<std::size_t>(1, kReadBytes / record_length()));
+}
+
 void TableRecords::set_shape(std::uint16_t header_length, std::uint16_t record_length) {
   disk_.set_shape(header_length, record_length);
   blocks_.set_record_length(record_length);
   out_.set_shape(record_length, buffer_records());
-  ahead_.set_shape(record_length, buffer_records());
+  ahead_.set_shape(record_length, read_records());
 }
 
 // Records that would lie behind records a failed write never stored are
@@ -75,6 +83,14 @@ void TableRecords::keep_read_ahead_as_blocks() {
 const char* TableRecords::held_record(std::uint32_t n) const {
   if (ahead_.holds(n)) return ahead_.record(n);
   return blocks_.peek(n);
+}
+
+// Record n from a held block, as fetch() would serve it.
+const char* TableRecords::block_in_place(std::uint32_t n) {
+  if (blocks_.empty() || !blocks_.pays(count_)) return nullptr;
+  const char* held = blocks_.find(n);
+  if (held != nullptr) ahead_.passed(n);
+  return held;
 }
 
 // Whether records [first, end) are all held without reading.

@@ -45,14 +45,17 @@ class TableRecords {
   std::uint32_t count() const { return count_; }
   void set_count(std::uint32_t count) { count_ = count; }
 
-  // Record n's bytes where the read-ahead holds them, when it does (and they
-  // are not among the gathered records), counted as read; nullptr otherwise.
-  // They stay there until the next read of a record the read-ahead does not
-  // hold, and follow every commit of record n.
+  // Record n's bytes where the read-ahead or a block holds them, when one
+  // does (and they are not among the gathered records), counted as read;
+  // nullptr otherwise. They stay there until the next fetch() or commit of
+  // another record, and follow every commit of record n.
   const char* read_in_place(std::uint32_t n) {
-    if (!ahead_.holds(n) || out_.holds(n)) return nullptr;
-    ahead_.served(n);
-    return ahead_.record(n);
+    if (out_.holds(n)) return nullptr;
+    if (ahead_.holds(n)) {
+      ahead_.served(n);
+      return ahead_.record(n);
+    }
+    return block_in_place(n);
   }
   // Copies record n (1..count) into dst: from the gathered records, the
   // read-ahead or a block, else from the file. A sequential read (a pass
@@ -86,7 +89,9 @@ class TableRecords {
 
  private:
   std::uint32_t buffer_records() const;
+  std::uint32_t read_records() const;
   bool read_block(std::uint32_t n);
+  const char* block_in_place(std::uint32_t n);
   void keep_read_ahead_as_blocks();
   const char* held_record(std::uint32_t n) const;
   bool holds_records(std::uint32_t first, std::uint32_t end) const;

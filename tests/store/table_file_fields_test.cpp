@@ -292,6 +292,47 @@ TEST(TableFileBuffers, AChangeToARecordReadInPlaceShowsAtOnceAndOnlyThere) {
   EXPECT_TRUE(s.errors.raised.empty());
 }
 
+// A walk backwards reads records where the blocks of records read out of
+// order hold them; a change to such a record shows at once and is kept, and
+// the records of its block keep their bytes.
+TEST(TableFileBuffers, AChangeToARecordReadInPlaceFromABlockShowsAtOnceAndOnlyThere) {
+  test::TempDir dir;
+  test::TestServices s;
+  auto table = TableFile::create(s.services, "au", test::au_fields());
+  ASSERT_TRUE(table);
+  const std::uint32_t n = 3000;
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    table->append_blank();
+    table->write_field(3, Value::of_whole(i));
+  }
+  table->close();
+  table = TableFile::open(s.services, "au");
+  ASSERT_TRUE(table);
+  for (std::uint32_t i = n; i >= 1; --i) {
+    table->go_to(i);
+    ASSERT_EQ(table->read_field(3).whole, i) << "record " << i;
+    if (i % 7 != 0) continue;
+    table->write_field(3, Value::of_whole(i + 5000));
+    ASSERT_EQ(table->read_field(3).whole, i + 5000);
+    table->commit();
+    // The record before it, read again from its block, kept its bytes.
+    if (i < n) {
+      table->go_to(i + 1);
+      ASSERT_EQ(table->read_field(3).whole, (i + 1) % 7 == 0 ? i + 5001 : i + 1) << "record " << i + 1;
+      table->go_to(i);
+      ASSERT_EQ(table->read_field(3).whole, i + 5000);
+    }
+  }
+  table->close();
+  table = TableFile::open(s.services, "au");
+  ASSERT_TRUE(table);
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    table->go_to(i);
+    ASSERT_EQ(table->read_field(3).whole, i % 7 == 0 ? i + 5000 : i) << "record " << i;
+  }
+  EXPECT_TRUE(s.errors.raised.empty());
+}
+
 // Records read out of order are kept in blocks; an append into the last,
 // partly read block and a pack that moves every record must show through.
 TEST(TableFileBuffers, AppendsAndAPackAfterScatteredReadsReadAsStored) {
