@@ -255,21 +255,28 @@ TEST(TableFileBuffers, ScatteredReadsAndWritesMatchAModel) {
   EXPECT_TRUE(s.errors.raised.empty());
 }
 
+// An "au" table whose records 1..n hold their own number in field 3, written
+// and opened again, so that nothing of it is held in memory yet; null when
+// either fails.
+std::unique_ptr<TableFile> numbered_au_table(test::TestServices& s, std::uint32_t n) {
+  auto table = TableFile::create(s.services, "au", test::au_fields());
+  if (!table) return nullptr;
+  for (std::uint32_t i = 1; i <= n; ++i) {
+    table->append_blank();
+    table->write_field(3, Value::of_whole(i));
+  }
+  table->close();
+  return TableFile::open(s.services, "au");
+}
+
 // A forward walk reads records where the read-ahead holds them; a change to
 // such a record shows at once, in every read of it, before and after its
 // commit, and the records around it keep their bytes.
 TEST(TableFileBuffers, AChangeToARecordReadInPlaceShowsAtOnceAndOnlyThere) {
   test::TempDir dir;
   test::TestServices s;
-  auto table = TableFile::create(s.services, "au", test::au_fields());
-  ASSERT_TRUE(table);
   const std::uint32_t n = 3000;
-  for (std::uint32_t i = 1; i <= n; ++i) {
-    table->append_blank();
-    table->write_field(3, Value::of_whole(i));
-  }
-  table->close();
-  table = TableFile::open(s.services, "au");
+  auto table = numbered_au_table(s, n);
   ASSERT_TRUE(table);
   for (std::uint32_t i = 1; i <= n; ++i) {
     table->go_to(i);
@@ -298,15 +305,8 @@ TEST(TableFileBuffers, AChangeToARecordReadInPlaceShowsAtOnceAndOnlyThere) {
 TEST(TableFileBuffers, AChangeToARecordReadInPlaceFromABlockShowsAtOnceAndOnlyThere) {
   test::TempDir dir;
   test::TestServices s;
-  auto table = TableFile::create(s.services, "au", test::au_fields());
-  ASSERT_TRUE(table);
   const std::uint32_t n = 3000;
-  for (std::uint32_t i = 1; i <= n; ++i) {
-    table->append_blank();
-    table->write_field(3, Value::of_whole(i));
-  }
-  table->close();
-  table = TableFile::open(s.services, "au");
+  auto table = numbered_au_table(s, n);
   ASSERT_TRUE(table);
   for (std::uint32_t i = n; i >= 1; --i) {
     table->go_to(i);
