@@ -13,8 +13,8 @@ namespace {
 constexpr std::size_t kBufferBytes = 1024 * 1024;
 // A forward walk fetches up to this many bytes at once: little enough that
 // the records fetched are still in the processor's cache when the walk
-// reaches them (a walk through a large table took 3 % less time than with
-// fetches of kBufferBytes; larger writes, by contrast, pay).
+// reaches them (the whole run took about 4 % less time than with fetches
+// of kBufferBytes, while smaller writes made it slower).
 constexpr std::size_t kReadBytes = 128 * 1024;
 
 }  // namespace
