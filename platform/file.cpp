@@ -111,7 +111,15 @@ File File::open_exclusive(const std::string& name, int& os_code) {
 
 File File::create_exclusive(const std::string& name, int& os_code) {
   File f(open_locked(name, O_RDWR | O_CREAT | O_NOFOLLOW, LOCK_EX, os_code), name);
-  if (f.is_open()) {
+  if (!f.is_open()) return f;
+  // An empty file (one just created) is left as it is: truncating it changes
+  // nothing, but on ext4 a truncate to 0 marks the file as being replaced,
+  // and its first close then forces it out to the disk at once. That costs
+  // the run block allocation and write-back at every close of a new output,
+  // waits for that write-back when such a file is cut again, and discards
+  // when it is erased.
+  int size_code = 0;
+  if (f.size(size_code) != 0) {
     os_code = f.truncate(0);
     if (os_code != 0) f.close();
   }

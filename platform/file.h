@@ -2,7 +2,8 @@
 //
 // Exclusive opens take flock(LOCK_EX | LOCK_NB) on the open descriptor; a
 // create that replaces a file opens it without O_TRUNC, locks it, then
-// truncates it, so a file held by someone else is never emptied. Failures
+// truncates it, so a file held by someone else is never emptied (a file that
+// is empty already is not truncated: see create_exclusive). Failures
 // carry the operating-system code of the error report (never a raw errno).
 //
 // No open blocks: a name that is not a regular file (a FIFO, a device) is

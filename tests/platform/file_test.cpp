@@ -56,8 +56,12 @@ TEST(File, ExclusiveOpenOfAHeldFileGivesCode32AndCreateDoesNotEmptyIt) {
 
 TEST(File, CreateReplacesAndPositionedIoWorks) {
   test::TempDir dir;
+  int code = -1;
+  test::write_file("empty.txt", "");
+  EXPECT_TRUE(File::create_exclusive("empty.txt", code).is_open());
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(test::read_file("empty.txt"), "");
   test::write_file("t.txt", "old content");
-  int code = 0;
   File f = File::create_exclusive("t.txt", code);
   ASSERT_TRUE(f.is_open());
   EXPECT_EQ(f.size(code), 0);
