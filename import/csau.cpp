@@ -10,6 +10,7 @@
 #include "runtime/names.h"
 #include "store/area_selection.h"
 #include "store/table_ops.h"
+#include "store/work_area_order.h"
 
 namespace zolm {
 
@@ -94,6 +95,47 @@ bool link_in_article(store::WorkAreas& areas, PeopleFields& f, const CsauVariabl
   return true;
 }
 
+// The lookup in `af` (area 8, current) through the current article's own
+// rows, for a name that one of them carries. The seek of the name would land
+// on the first row of that name in the order au8: only a byte below the
+// blank sorts between a name and its blank padding, and no full name holds
+// one. The walk from the article's first row of the name would then link
+// the article's rows of that name in record order, as equal keys stand in
+// it. Those rows are linked, each after a keyboard check as in the walk.
+// False when the article's rows cannot tell: the seek and the walk are taken.
+bool link_full_names_in_article(store::WorkAreas& areas, PeopleFields& f, const CsauVariables& v,
+                                CsauState& state, std::string_view name) {
+  if (name.empty()) return false;
+  const store::WorkAreaOrder* order = areas.current().controlling_order();
+  if (order == nullptr || !order->equal_keys_in_record_order()) return false;
+  const std::optional<std::uint32_t> first = state.af_rows.first_row(areas, v.vnr);
+  if (!first || *first == 0 || !state.af_rows.plain_names()) return false;
+  ArticleFullNames& names = state.af_names;
+  const std::string_view nr = trim_right(v.vnr);
+  if (!names.read || names.nr != nr) {
+    names.read = true;
+    names.nr.assign(nr);
+    names.rows.clear();
+    for (std::uint32_t r = *first;; ++r) {
+      areas.go_to(r);
+      if (areas.eof() || trim_right(f.nr.text(areas)) != nr) break;
+      names.rows.push_back({std::string(trim_right(f.au.text(areas))), r});
+    }
+  }
+  const auto carries = [&](const ArticleFullNames::Row& row) { return row.name == name; };
+  if (std::none_of(names.rows.begin(), names.rows.end(), carries)) return false;
+  CallFrames& frames = areas.services().frames;
+  for (const ArticleFullNames::Row& row : names.rows) {
+    if (!carries(row)) continue;
+    areas.services().keyboard.check();
+    areas.go_to(row.record);
+    frames.line(kLineLink);
+    link_current_row(areas, f, v);
+    frames.line(kLineWalk);
+  }
+  return true;
+}
+
 }  // namespace
 
 void CSAU(store::WorkAreas& areas, CsauVariables& v, CsauState* state) {
@@ -120,6 +162,7 @@ void CSAU(store::WorkAreas& areas, CsauVariables& v, CsauState* state) {
 
     frames.line(kLineSeek);
     areas.select(kAfArea);
+    if (state != nullptr && link_full_names_in_article(areas, f, v, *state, trim_right(vau))) continue;
     if (areas.seek(vau)) {
       // The seek finds the first name that begins with the one sought; only
       // rows that carry exactly that name, and of them only the current

@@ -38,12 +38,26 @@ struct ArticleNames {
   std::vector<Row> rows;
 };
 
+// The full names of one article's rows of `af` without trailing blanks, each
+// with its record number, in record order.
+struct ArticleFullNames {
+  struct Row {
+    std::string name;
+    std::uint32_t record = 0;
+  };
+  std::string nr;  // the article key, without trailing blanks
+  bool read = false;
+  std::vector<Row> rows;
+};
+
 // What pass 3 keeps from one run of CSAU to the next while `af`, `au` and
 // their orders stay as it built them: where each article's rows stand in `af`
-// and in `au`, and the names of the article whose lookup in `au` came last.
+// (and whether a full name holds a byte below the blank) and in `au`, and the
+// names of the articles whose lookups in `af` and in `au` came last.
 struct CsauState {
-  ArticleRows af_rows;
+  ArticleRows af_rows{"AU"};
   ArticleRows au_rows;
+  ArticleFullNames af_names;
   ArticleNames au_names;
 };
 
@@ -56,9 +70,13 @@ struct CsauState {
 // upper-cased name begins with that key is linked. Returns with the
 // caller's area selected.
 //
-// With a state the walk over the rows of a name starts at the current
-// article's first row of that name and ends after its last, instead of
-// passing the rows of every article that carries the name, and the lookup in
+// With a state a name that the current article's own rows of `af` carry is
+// linked from those rows (when no full name holds a byte below the blank,
+// the seek of the name lands on its first row in the order, and the walk
+// from there links exactly the article's rows of the name), the walk over
+// the rows of any other name starts at the current article's first row of
+// that name and ends after its last, instead of passing the rows of every
+// article that carries the name, and the lookup in
 // `au` goes straight to the article's first row (in the order au9) that
 // begins with the key, among the article's own rows, instead of walking the
 // rows of every article with the key before it; the links are the same.

@@ -33,6 +33,7 @@ class FileOrder final : public WorkAreaOrder {
   std::uint32_t previous_record(TableFile& table) override;
   std::uint32_t seek(TableFile& table, std::string_view text) override;
   std::optional<std::uint32_t> seek_entry(TableFile& table, std::string_view key, std::uint32_t record) override;
+  bool equal_keys_in_record_order() const override { return file_->equal_keys_in_record_order(); }
   std::optional<std::string_view> current_key_text(TableFile& table) override;
   void rebuild(TableFile& table) override;
   void close() override;

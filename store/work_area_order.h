@@ -63,6 +63,10 @@ class WorkAreaOrder {
   virtual std::optional<std::uint32_t> seek_entry(TableFile& table, std::string_view key,
                                                   std::uint32_t record) = 0;
 
+  // Whether entries with equal keys stand in record order (seek_entry can
+  // find them); false when the order cannot tell.
+  virtual bool equal_keys_in_record_order() const { return false; }
+
   // The key text of the current record's entry, taken from where the order
   // last stood (after first, last, next, previous or a seek that landed on
   // it) without reading the record; nullopt when the order does not stand on

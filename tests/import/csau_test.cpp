@@ -203,10 +203,14 @@ struct Export {
   std::vector<Address> addresses;
 };
 
-Export random_export(std::mt19937& rng, int articles) {
-  const std::vector<std::string> stored = {
+// With a control byte a stored name can sort before the blank padding of a
+// shorter one, which the lookup through the article's own full names relies
+// on no name doing.
+Export random_export(std::mt19937& rng, int articles, bool control_byte) {
+  std::vector<std::string> stored = {
       "Author, Anna", "Author, Anna B", "Writer, Bob", "writer, bob", "", "Smith, J", "Smith, John",
-      std::string(80, 'L'), std::string(79, 'L') + "M", "Zed, Zoe", "Author, Anna\x01"};
+      std::string(80, 'L'), std::string(79, 'L') + "M", "Zed, Zoe"};
+  if (control_byte) stored.emplace_back("Author, Anna\x01");
   std::vector<std::string> sought = stored;
   for (const char* extra : {"Author", "Author, A", "Nobody, N", "Author, Anna  ", "  Writer, Bob", "SMITH, JO",
                             "Zed, Zo", "Consortium"}) {
@@ -282,7 +286,7 @@ std::vector<Link> links_of(const Export& e, bool with_state, Rename rename = Ren
 TEST(Csau, TheArticlesWalkLinksWhatTheWalkOverEveryRowLinks) {
   std::mt19937 rng(2024);
   for (int round = 0; round < 12; ++round) {
-    Export e = random_export(rng, 20 + round * 15);
+    Export e = random_export(rng, 20 + round * 15, round % 2 == 0);
     const std::vector<Link> expected = links_of(e, false);
     EXPECT_EQ(links_of(e, true), expected) << "round " << round;
     if (round == 0) {
@@ -367,6 +371,26 @@ TEST(Csau, WithTheStateTheWalkPassesOnlyTheArticlesRows) {
   }
   areas.close_all();
   EXPECT_EQ(links_in(h), (std::vector<Link>{{"n200", 1, 1}, {"n200", 1, 1}}));
+}
+
+// A full name with a byte below the blank sorts before the blank padding of
+// the name it begins with: the seek of that name lands on it, and the
+// article's own row of exactly the name is not linked, with the state too.
+TEST(Csau, AFullNameWithAControlByteKeepsTheSeeksAnswer) {
+  const std::vector<Person> af = {{"n1", "Author, Anna\x01", 1}, {"n2", "Author, Anna", 1}, {"n2", "Writer, Bob", 2}};
+  for (bool with_state : {false, true}) {
+    test::TempDir dir;
+    test::TestServices h;
+    {
+      store::WorkAreas areas(h.services);
+      prepare(h, areas, af, kAuthorNames);
+      CsauState state;
+      CsauVariables v{"[Author, Anna; Writer, Bob", test::pad("n2", 8), 1};
+      CSAU(areas, v, with_state ? &state : nullptr);
+      areas.close_all();
+    }
+    EXPECT_EQ(links_in(h), (std::vector<Link>{{"n2", 2, 1}})) << "with the state: " << with_state;
+  }
 }
 
 // Every article lists an author by the short name whose full name alone
