@@ -48,8 +48,10 @@ struct TableFile::Impl {
   bool header_rewrite = false;
   // The current record's bytes once loaded, where the owner reads them
   // inline: buffer, or the read-ahead's copy of the record while nothing
-  // changed it (a walk that only reads copies nothing). The read-ahead keeps
-  // its copy until the next record is loaded. Null while not loaded.
+  // changed it (a walk that only reads copies nothing), or the blank record
+  // of the shape while an appended record is not changed yet (an append
+  // that writes its record whole copies it once). The read-ahead keeps its
+  // copy until the next record is loaded. Null while not loaded.
   LoadedRecord own_loaded;
   LoadedRecord* loaded = &own_loaded;
   std::string buffer;
@@ -96,6 +98,10 @@ struct TableFile::Impl {
     }
   }
 
+  // The bytes of a pending record: buffer, or the blank record of an
+  // appended one not changed yet.
+  const char* pending_bytes() const { return loaded->bytes != nullptr ? loaded->bytes : buffer.data(); }
+
   bool commit() {
     if (!pending) return false;
     if (phantom) {
@@ -104,7 +110,7 @@ struct TableFile::Impl {
     }
     // The mark stays until the record is stored: when the write of the
     // gathered records fails (Quit), the close that follows still has it.
-    records.store(recno, buffer.data());
+    records.store(recno, pending_bytes());
     pending = false;
     return true;
   }
@@ -243,7 +249,7 @@ struct TableFile::Impl {
     if (!open) return;
     try {
       if (pending && !phantom) {
-        records.store(recno, buffer.data(), true);
+        records.store(recno, pending_bytes(), true);
         pending = false;
       }
     } catch (...) {
@@ -422,8 +428,7 @@ void TableFile::append_blank() {
   t.records.set_count(t.count() + 1);
   t.recno = t.count();
   t.phantom = false;
-  t.buffer = t.blank;
-  t.loaded->bytes = t.buffer.data();
+  t.loaded->bytes = t.blank.data();  // copied into buffer at the first change
   t.pending = true;
   t.header_rewrite = true;
 }
@@ -438,6 +443,14 @@ std::string_view TableFile::raw_record() {
 
 void TableFile::write_raw_record(std::string_view bytes) {
   Impl& t = *impl_;
+  if (bytes.size() >= t.buffer.size()) {
+    // The whole record is replaced: what it held is not needed.
+    if (t.phantom) return;
+    std::memcpy(t.buffer.data(), bytes.data(), t.buffer.size());
+    t.loaded->bytes = t.buffer.data();
+    t.pending = true;
+    return;
+  }
   t.load_for_change();
   if (t.phantom) return;
   std::memcpy(t.buffer.data(), bytes.data(), std::min(bytes.size(), t.buffer.size()));

@@ -76,6 +76,47 @@ TEST(TableFileBytes, AuWithOneRecordIs224BytesWithTheEndByteAt223) {
   EXPECT_EQ(actual[223], '\x1a');
 }
 
+// An appended record holds blanks until it is changed, however it is then
+// written: not at all, whole, in part (the rest stays blank), field by field;
+// a record written whole after a field write takes the whole bytes.
+TEST(TableFileBytes, AppendedRecordsHoldWhatWasWrittenOverBlanks) {
+  test::TempDir dir;
+  test::TestServices s;
+  platform::LocalDate before = platform::today();
+  auto table = TableFile::create(s.services, "au", test::au_fields());
+  ASSERT_TRUE(table);
+  const std::size_t length = table->record_length();
+  const std::string whole = " n2      WHOLE" + std::string(75, ' ') + "   2";
+  ASSERT_EQ(whole.size(), length);
+
+  table->append_blank();  // 1: whole
+  table->write_raw_record(whole);
+  EXPECT_EQ(table->raw_record(), whole);
+  table->append_blank();  // 2: left blank
+  EXPECT_EQ(table->raw_record(), std::string(length, ' '));
+  EXPECT_EQ(table->read_field(2).text, std::string(80, ' '));
+  table->append_blank();  // 3: its first bytes only
+  table->write_raw_record(" n3");
+  table->append_blank();  // 4: a field
+  table->write_field(2, Value::of_text("FIELD"));
+  table->append_blank();  // 5: a field, then whole
+  table->write_field(1, Value::of_text("n9"));
+  table->write_raw_record(whole);
+  table->close();
+
+  std::string expected = kEmptyAu;
+  expected[4] = 5;
+  expected.pop_back();
+  expected += whole;
+  expected += std::string(length, ' ');
+  expected += " n3" + std::string(length - 3, ' ');
+  expected += std::string(9, ' ') + "FIELD" + std::string(75 + 4, ' ');
+  expected += whole;
+  expected += "\x1a";
+  expect_bytes_with_date(read_file("au.dbf"), expected, before);
+  EXPECT_TRUE(s.errors.raised.empty());
+}
+
 TEST(TableFileBytes, ProgramTablesHaveTheirHeaderAndRecordLengths) {
   struct Case {
     const char* name;
