@@ -28,6 +28,29 @@ struct FieldRef {
   }
 };
 
+// The key of a whole-number field whose bytes are blanks and then digits up to
+// its end, as every number the program writes stands, where the key is as
+// wide as the field: those bytes with the leading blanks turned to zeros, the
+// key the number's value gives. False for any other bytes or shape (a sign, a
+// point, a blank after a digit, a field of blanks), which take the value's
+// way.
+bool plain_whole_key(const Field& f, std::string_view bytes, const OrderShape& shape, std::string& out) {
+  constexpr std::size_t kMostDigits = 10;  // a whole number of up to ten digits reads exactly
+  if (f.decimals != 0 || shape.decimals != 0 || shape.width != f.width || bytes.size() != static_cast<std::size_t>(f.width) ||
+      bytes.empty() || bytes.size() > kMostDigits) {
+    return false;
+  }
+  std::size_t i = 0;
+  while (i < bytes.size() && bytes[i] == ' ') ++i;
+  if (i == bytes.size()) return false;
+  for (std::size_t j = i; j < bytes.size(); ++j) {
+    if (bytes[j] < '0' || bytes[j] > '9') return false;
+  }
+  out.assign(bytes);
+  std::fill_n(out.begin(), i, '0');
+  return true;
+}
+
 }  // namespace
 
 KeyFunction KeyFunction::field(std::string name) {
@@ -54,7 +77,9 @@ KeyFunction KeyFunction::field(std::string name) {
           return;
         }
         if (f->type == 'N') {
-          key_text_into(decode_field(*f, table.field_bytes(n)), shape, out);
+          const std::string_view bytes = table.field_bytes(n);
+          if (shape.type == 'N' && plain_whole_key(*f, bytes, shape, out)) return;
+          key_text_into(decode_field(*f, bytes), shape, out);
           return;
         }
         // Any other field reads as its bytes: the key is those bytes, cut

@@ -177,15 +177,26 @@ TEST_F(KeyOrderFixture, ShapesOfTheProgramsKeys) {
 
 // The key text read straight from a record's bytes (a field, upper() of a
 // field) is the key text of the key's value, on every kind of record: bytes
-// beyond ASCII, lower case, blanks, a number field left blank, the blank
-// record past the end, a key narrower or wider than its field, and a name the
-// table does not have.
+// beyond ASCII, lower case, blanks, a number field left blank or holding
+// bytes no write gives it (leading zeros, a blank after a digit, a sign, a
+// point, a letter), the blank record past the end, a key narrower or wider
+// than its field, and a name the table does not have.
 TEST_F(KeyOrderFixture, KeysReadFromTheRecordEqualTheKeysOfTheValues) {
   add("n1", "b\xC3\xA9z, ab-c", 1, 1999);
   add("n10000000", "", -7, 0);
   add("", std::string(80, 'q'), 0, 20);
   table->append_blank();
   table->commit();
+  // Raw bytes of ZOLM (9 wide) and RPY (5 wide) after NR and AU.
+  const std::vector<std::pair<std::string, std::string>> numbers = {
+      {"000000012", "01998"}, {"  12     ", "  0  "}, {"       -7", "   -7"}, {"     12.5", " 12.5"},
+      {"   1e3   ", "19 98"}, {"    x    ", "    a"}, {"123456789", "99999"}, {"        0", "    0"},
+  };
+  for (const auto& [zolm, rpy] : numbers) {
+    table->append_blank();
+    table->write_raw_record(" " + std::string(8, 'r') + std::string(80, ' ') + zolm + rpy);
+    table->commit();
+  }
   const std::vector<std::pair<const char*, KeyFunction>> keys = {
       {"au", KeyFunction::field("AU")},
       {"upper(au)", KeyFunction::upper(KeyFunction::field("au"))},
