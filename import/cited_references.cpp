@@ -121,14 +121,14 @@ class CitedReferenceWalk {
 
     line(kLineAppend);
     store::AreaSelection cr(areas_, kCrArea);
-    start_row(areas_, row_);
+    char* const row = start_row(areas_, scratch_);
     // First characters only, never part of a UTF-8 character.
     const std::string_view cr_text = cut_to_width(parts.text, 90);
-    cr_.put_text(row_, cr_text);
-    row_key_.put_text(row_, walk_.key());
-    doi_.put_text(row_, cut_to_width(parts.doi, 90));
-    add_journal_author_and_year(cut_to_width(journal, 40), cr_text);
-    finish_row(areas_, row_, fields());
+    cr_.put_text(row, cr_text);
+    row_key_.put_text(row, walk_.key());
+    doi_.put_text(row, cut_to_width(parts.doi, 90));
+    add_journal_author_and_year(row, cut_to_width(journal, 40), cr_text);
+    finish_row(areas_, fields());
   }
 
   // The journal cut at an inner run of three blanks, and the cited author
@@ -139,14 +139,14 @@ class CitedReferenceWalk {
   // nothing, and the year's four characters past the end of the text are
   // blanks. Taken from the texts, the row is written once and nothing is
   // read back.
-  void add_journal_author_and_year(std::string_view journal, std::string_view cr_text) {
+  void add_journal_author_and_year(char* row, std::string_view journal, std::string_view cr_text) {
     line(kLineJournalCut);
-    journal_.put_text(row_, journal_before_blank_run(journal));
+    journal_.put_text(row, journal_before_blank_run(journal));
     line(kLineAuthorYear);
     const CitedAuthorYear parts = cited_author_and_year(cr_text);
     if (parts.has_comma) {
-      author_.put_text(row_, parts.author);
-      if (parts.year.as_double() > 0) year_.put(row_, parts.year);
+      author_.put_text(row, parts.author);
+      if (parts.year.as_double() > 0) year_.put(row, parts.year);
     }
   }
 
@@ -161,7 +161,7 @@ class CitedReferenceWalk {
   RowField author_{"RAU"};
   RowField year_{"RPY"};
   std::string reference_;  // the reference being parsed, its buffer kept
-  std::string row_;        // the bytes of the row being appended, its buffer kept
+  std::string scratch_;    // a row no record holds (see start_row)
 };
 
 }  // namespace

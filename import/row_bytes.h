@@ -1,7 +1,7 @@
-// Rows appended by composing their bytes. A row starts as the bytes of the
-// blank record just appended; each field is put into them at most once, and
-// the row is written into the table at once instead of by one write per
-// field. What the row cannot take (a field the table lacks, a value the
+// Rows appended by composing their bytes. A row is the blank record just
+// appended, changed where the table holds it: each field is put into its
+// bytes at most once, instead of by one write per field, and the table
+// stores the record at its next commit as after any change. What the row cannot take (a field the table lacks, a value the
 // field does not hold) is left for the field's own write after the row,
 // which raises the error such a write raises. Inline: the steps that append
 // rows so put several fields into each of many rows.
@@ -40,10 +40,10 @@ class RowField {
 
   // A text as a write of it as a value: into a character field its first
   // bytes up to the width (the row is blank after them already).
-  void put_text(std::string& row, std::string_view text) {
+  void put_text(char* row, std::string_view text) {
     if (field_ && field_->type == 'C') {
       const std::size_t take = std::min(text.size(), static_cast<std::size_t>(field_->width));
-      if (take > 0) std::memcpy(row.data() + field_->offset, text.data(), take);
+      if (take > 0) std::memcpy(row + field_->offset, text.data(), take);
       return;
     }
     left_ = Value::of_text(std::string(text));
@@ -51,14 +51,14 @@ class RowField {
 
   // A text as NamedField::write_text writes it: into a character field cut
   // to the width so that no UTF-8 character is split.
-  void put_text_cut(std::string& row, std::string_view text) {
+  void put_text_cut(char* row, std::string_view text) {
     if (field_ && field_->type == 'C') text = cut_to_width(text, static_cast<std::size_t>(field_->width));
     put_text(row, text);
   }
 
   // Any value, as the table's own write encodes it.
-  void put(std::string& row, const Value& value) {
-    if (field_ && store::encode_field(*field_, value, row.data() + field_->offset) == store::EncodeFault::None) return;
+  void put(char* row, const Value& value) {
+    if (field_ && store::encode_field(*field_, value, row + field_->offset) == store::EncodeFault::None) return;
     left_ = value;
   }
 
@@ -76,20 +76,25 @@ class RowField {
   std::optional<Value> left_;
 };
 
-// Appends a blank record to the table in the current area; its bytes become
-// the row (none without a table, whose error the append raised).
-inline void start_row(store::WorkAreas& areas, std::string& row) {
+// Appends a blank record to the table in the current area and gives its
+// bytes, to be changed where they lie. Where the append left no record to
+// change (its error answered with Default) the row is `scratch`, blank, and
+// what is put into it is dropped as a write there would be; without a table
+// (whose error the append raised) no field was found and nothing is put.
+inline char* start_row(store::WorkAreas& areas, std::string& scratch) {
   store::append_blank(areas);
-  if (store::TableFile* table = areas.current().table()) {
-    row.assign(table->raw_record());
-  } else {
-    row.clear();
+  store::TableFile* table = areas.current().table();
+  if (table == nullptr) {
+    scratch.clear();
+    return scratch.data();
   }
+  if (char* row = areas.current().record_to_change()) return row;
+  scratch.assign(table->raw_record());
+  return scratch.data();
 }
 
-// Writes the row into the record appended, then what each field left.
-inline void finish_row(store::WorkAreas& areas, std::string_view row, std::span<RowField* const> fields) {
-  if (areas.current().table() != nullptr) areas.current().write_raw_record(row);
+// What each field left, written after the row.
+inline void finish_row(store::WorkAreas& areas, std::span<RowField* const> fields) {
   for (RowField* field : fields) field->write_left(areas);
 }
 

@@ -90,11 +90,11 @@ void split_into_table(RunContext& ctx, const SplitStep& step) {
   for (RowField* field : row_fields) field->find(areas.area(kRowsArea).table());
   // Kept from record to record: the key and the list as copies (the rows
   // are written while `core` stays on its record), the values as views
-  // into the list, the row's bytes.
+  // into the list, a row no record holds (see start_row).
   std::string key;
   std::string list;
   std::vector<std::string_view> values;
-  std::string row;
+  std::string scratch;
   while (!areas.eof()) {
     ctx.keyboard.check();
     ctx.frames.line(step.first_line + kLineRecord);
@@ -104,11 +104,11 @@ void split_into_table(RunContext& ctx, const SplitStep& step) {
     for (std::size_t k = 0; k < values.size(); ++k) {
       ctx.frames.line(step.first_line + kLineRow);
       areas.select(kRowsArea);
-      start_row(areas, row);
+      char* const row = start_row(areas, scratch);
       row_key.put_text(row, key);
       value_field.put_text_cut(row, values[k]);
       position_field.put(row, Value::of_whole(static_cast<std::int64_t>(k) + 1));
-      finish_row(areas, row, row_fields);
+      finish_row(areas, row_fields);
       areas.select(kArticlesArea);
     }
     ctx.frames.line(step.first_line + kLineNext);

@@ -457,4 +457,12 @@ void TableFile::write_raw_record(std::string_view bytes) {
   t.pending = true;
 }
 
+char* TableFile::record_to_change() {
+  Impl& t = *impl_;
+  if (t.phantom) return nullptr;
+  t.load_for_change();
+  t.pending = true;
+  return t.buffer.data();
+}
+
 }  // namespace zolm::store

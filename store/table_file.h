@@ -139,6 +139,10 @@ class TableFile {
   std::string_view raw_record();
   // Replaces the buffer (record length bytes); ignored on the phantom record.
   void write_raw_record(std::string_view bytes);
+  // The current record's bytes (record length, deletion flag first) to be
+  // changed where they lie, the record marked changed; nullptr on the
+  // phantom record. Valid until the next operation on the table.
+  char* record_to_change();
 
  private:
   TableFile();

@@ -107,6 +107,12 @@ void WorkArea::write_raw_record(std::string_view bytes) {
   table_->write_raw_record(bytes);
 }
 
+char* WorkArea::record_to_change() {
+  if (table_->on_phantom()) return nullptr;
+  before_change();
+  return table_->record_to_change();
+}
+
 void WorkArea::append_blank() {
   commit();
   table_->append_blank();

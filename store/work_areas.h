@@ -82,6 +82,9 @@ class WorkArea {
   bool is_deleted() { return table_->is_deleted(); }
   std::string_view raw_record() { return table_->raw_record(); }
   void write_raw_record(std::string_view bytes);
+  // The current record's bytes to be changed where they lie (see
+  // TableFile::record_to_change); nullptr on the phantom record.
+  char* record_to_change();
   // Commits, then makes a blank record count + 1 current (flags all false).
   void append_blank();
   // Commits, removes the deleted records, rebuilds every order, goes top.

@@ -34,15 +34,15 @@ TEST(RowBytes, RowsHoldWhatTheFieldWritesWouldHold) {
     RowField n("N");
     RowField* const fields[] = {&a, &b, &n};
     for (RowField* field : fields) field->find(areas.current().table());
-    std::string row;
-    start_row(areas, row);
+    std::string scratch;
+    char* row = start_row(areas, scratch);
     a.put_text(row, "xyz\xC3\xA9");      // plain cut: the first byte of the character stays
     b.put_text_cut(row, "xyz\xC3\xA9");  // cut before the character
     n.put(row, Value::of_whole(42));
-    finish_row(areas, row, fields);
-    start_row(areas, row);
+    finish_row(areas, fields);
+    row = start_row(areas, scratch);
     b.put_text(row, "ab");
-    finish_row(areas, row, fields);
+    finish_row(areas, fields);
   }
   EXPECT_TRUE(ts.errors.raised.empty());
   const auto rows = test::read_raw_rows(ts.services, "rows.dbf");
@@ -73,14 +73,14 @@ TEST(RowBytes, WhatTheRowCannotTakeRaisesTheErrorOfItsWrite) {
     RowField missing("Z");
     RowField* const fields[] = {&a, &n, &m, &missing};
     for (RowField* field : fields) field->find(areas.current().table());
-    std::string row;
-    start_row(areas, row);
+    std::string scratch;
+    char* row = start_row(areas, scratch);
     a.put_text(row, "ab");
     n.put(row, Value::of_whole(123));
     m.put_text(row, "7");
     missing.put_text(row, "q");
     ts.errors.script({test::Answer::Default, test::Answer::Default, test::Answer::Quit});
-    EXPECT_THROW(finish_row(areas, row, fields), RunStop);
+    EXPECT_THROW(finish_row(areas, fields), RunStop);
     areas.close_all();
   }
   ASSERT_EQ(ts.errors.codes(), (std::vector<std::string>{"DBFNTX/1021", "DBFNTX/1020", "BASE/1003"}));

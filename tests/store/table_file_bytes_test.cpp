@@ -2,6 +2,8 @@
 // descriptors, records, end byte, and the moments the header is written.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/clock.h"
 #include "store/table_file.h"
 #include "support/scripted_errors.h"
@@ -78,7 +80,9 @@ TEST(TableFileBytes, AuWithOneRecordIs224BytesWithTheEndByteAt223) {
 
 // An appended record holds blanks until it is changed, however it is then
 // written: not at all, whole, in part (the rest stays blank), field by field;
-// a record written whole after a field write takes the whole bytes.
+// a record written whole after a field write takes the whole bytes. Changed
+// where they lie, an appended record starts blank and a stored one as
+// stored; the phantom record gives no bytes to change.
 TEST(TableFileBytes, AppendedRecordsHoldWhatWasWrittenOverBlanks) {
   test::TempDir dir;
   test::TestServices s;
@@ -102,16 +106,30 @@ TEST(TableFileBytes, AppendedRecordsHoldWhatWasWrittenOverBlanks) {
   table->append_blank();  // 5: a field, then whole
   table->write_field(1, Value::of_text("n9"));
   table->write_raw_record(whole);
+  table->append_blank();  // 6: changed where it lies, then a field
+  char* bytes = table->record_to_change();
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(std::string(bytes, length), std::string(length, ' '));
+  std::memcpy(bytes + 9, "PLACE", 5);
+  table->write_field(1, Value::of_text("n6"));
+  table->go_to(1);  // stored already: changed where it lies
+  bytes = table->record_to_change();
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(std::string(bytes, length), whole);
+  std::memcpy(bytes + 1, "m1", 2);
+  table->go_to(0);
+  EXPECT_EQ(table->record_to_change(), nullptr);  // the phantom record
   table->close();
 
   std::string expected = kEmptyAu;
-  expected[4] = 5;
+  expected[4] = 6;
   expected.pop_back();
-  expected += whole;
+  expected += " m1" + whole.substr(3);
   expected += std::string(length, ' ');
   expected += " n3" + std::string(length - 3, ' ');
   expected += std::string(9, ' ') + "FIELD" + std::string(75 + 4, ' ');
   expected += whole;
+  expected += " n6      PLACE" + std::string(75 + 4, ' ');
   expected += "\x1a";
   expect_bytes_with_date(read_file("au.dbf"), expected, before);
   EXPECT_TRUE(s.errors.raised.empty());

@@ -360,6 +360,27 @@ TEST_F(OrderedArea, NotesTheOldKeyOnceAndHandsOverTheNewKeyAtTheMove) {
   EXPECT_EQ(fake->sequence(), (std::vector<std::uint32_t>{3, 1, 2}));
 }
 
+// Bytes changed where the record lies are heard as a write: the old key
+// noted before the change, the new one taken at the move; an appended
+// record enters the order with what was put into it.
+TEST_F(OrderedArea, AChangeWhereTheRecordLiesIsHeardLikeAWrite) {
+  make_keyed({"b", "c", "d"});
+  log.clear();
+  areas.go_to(3);
+  areas.current().record_to_change()[1] = 'a';
+  EXPECT_EQ(log, (std::vector<std::string>{"note 3 d   "}));
+  areas.skip(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"note 3 d   ", "change 3 a   "}));
+  log.clear();
+  store::append_blank(areas);
+  areas.current().record_to_change()[1] = 'e';
+  areas.go_top();
+  EXPECT_EQ(log, (std::vector<std::string>{"append 4 e   "}));
+  EXPECT_EQ(fake->sequence(), (std::vector<std::uint32_t>{3, 1, 2, 4}));
+  areas.go_to(0);
+  EXPECT_EQ(areas.current().record_to_change(), nullptr);
+}
+
 TEST_F(OrderedArea, AppendedRecordEntersTheOrderAtItsCommit) {
   // As with years 1905 and 1907: append 1906 while on 1905, skip 1 gives 1907.
   make_keyed({"1905", "1907"});
