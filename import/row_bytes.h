@@ -1,10 +1,11 @@
 // Rows appended by composing their bytes. A row is the blank record just
 // appended, changed where the table holds it: each field is put into its
 // bytes at most once, instead of by one write per field, and the table
-// stores the record at its next commit as after any change. What the row cannot take (a field the table lacks, a value the
-// field does not hold) is left for the field's own write after the row,
-// which raises the error such a write raises. Inline: the steps that append
-// rows so put several fields into each of many rows.
+// stores the record at its next commit as after any change. What the row
+// cannot take (a field the table lacks, a value the field does not hold) is
+// left for the field's own write after the row, which raises the error such
+// a write raises. Inline: the steps that append rows so put several fields
+// into each of many rows.
 #pragma once
 
 #include <algorithm>
