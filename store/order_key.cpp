@@ -36,8 +36,8 @@ struct FieldRef {
 // way.
 bool plain_whole_key(const Field& f, std::string_view bytes, const OrderShape& shape, std::string& out) {
   constexpr std::size_t kMostDigits = 10;  // a whole number of up to ten digits reads exactly
-  if (f.decimals != 0 || shape.decimals != 0 || shape.width != f.width || bytes.size() != static_cast<std::size_t>(f.width) ||
-      bytes.empty() || bytes.size() > kMostDigits) {
+  if (f.decimals != 0 || shape.decimals != 0 || shape.width != f.width ||
+      bytes.size() != static_cast<std::size_t>(f.width) || bytes.empty() || bytes.size() > kMostDigits) {
     return false;
   }
   std::size_t i = 0;
