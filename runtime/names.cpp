@@ -94,11 +94,6 @@ inline bool same_bytes(const char* a, const char* b, std::size_t n) {
   return f;
 }
 
-inline const store::Field* NamedField::field(store::TableFile* table) {
-  if (table->serial() == serial_) return field_;
-  return look_up(table);
-}
-
 int NamedField::number(store::WorkAreas& areas) {
   store::TableFile* table = areas.current().table();
   if (table == nullptr) return 0;
@@ -128,13 +123,7 @@ std::string_view NamedField::text(store::WorkAreas& areas, const Variables& vari
   return read_text(areas, variables);
 }
 
-std::string_view NamedField::text(store::WorkAreas& areas) {
-  if (store::TableFile* table = areas.current().table()) {
-    const store::Field* f = field(table);
-    if (f != nullptr && f->type == 'C') return table->bytes_of(*f);
-  }
-  return read_text(areas, no_variables());
-}
+std::string_view NamedField::read_text(store::WorkAreas& areas) { return read_text(areas, no_variables()); }
 
 std::string_view NamedField::text(RunContext& ctx) { return text(ctx.areas, ctx.variables); }
 

@@ -42,7 +42,13 @@ class NamedField {
   Value read(RunContext& ctx);
   // The text of read(); for a character field its bytes as stored, without a
   // copy. Valid until the next operation on the table or on this field.
-  std::string_view text(store::WorkAreas& areas);
+  std::string_view text(store::WorkAreas& areas) {
+    if (store::TableFile* table = areas.current().table()) {
+      const store::Field* f = field(table);
+      if (f != nullptr && f->type == 'C') return table->bytes_of(*f);
+    }
+    return read_text(areas);
+  }
   std::string_view text(store::WorkAreas& areas, const Variables& variables);
   std::string_view text(RunContext& ctx);
   void write(store::WorkAreas& areas, const Value& value);
@@ -55,10 +61,14 @@ class NamedField {
   int number(store::WorkAreas& areas);
   // The table's field of this name (number_ then holds its number), null
   // when it has none.
-  const store::Field* field(store::TableFile* table);
+  const store::Field* field(store::TableFile* table) {
+    if (table->serial() == serial_) return field_;
+    return look_up(table);
+  }
   const store::Field* look_up(store::TableFile* table);  // field() for a table not met last
   // text() of a field that is not a character field, or of no field.
   std::string_view read_text(store::WorkAreas& areas, const Variables& variables);
+  std::string_view read_text(store::WorkAreas& areas);  // without working variables
   // write() where the current table has no field of the name.
   void write_by_name(store::WorkAreas& areas, const Value& value);
 

@@ -400,6 +400,14 @@ bool TableFile::go_to_next() {
   return next != 0;
 }
 
+bool TableFile::step_to_next_record() {
+  Impl& t = *impl_;
+  if (t.pending || t.phantom || t.recno >= t.count()) return false;
+  ++t.recno;
+  loaded_.bytes = nullptr;
+  return true;
+}
+
 Value TableFile::read_field(int n) { return impl_->read_field(n); }
 
 const char* TableFile::load() { return impl_->load(); }

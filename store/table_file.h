@@ -110,6 +110,10 @@ class TableFile {
   // go_to() the record after the current one: false when that is the
   // phantom record.
   bool go_to_next();
+  // go_to_next() where it writes nothing and lands on a real record: true
+  // then. False, the table as it was, when a change is pending or the next
+  // record is the phantom record (go_to_next() decides those).
+  bool step_to_next_record();
 
   Value read_field(int n);                  // n is 1-based
   // The field's bytes in the current record as stored (blanks on the phantom

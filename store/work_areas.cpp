@@ -342,7 +342,7 @@ void WorkAreas::go_top() {
   if (require_table("DBGOTOP")) current().go_top();
 }
 
-void WorkAreas::skip(int n) {
+void WorkAreas::skip_in_frame(int n) {
   FrameGuard frame(services_.frames, "DBSKIP");
   if (require_table("DBSKIP")) current().skip(n < 0 ? -1 : 1);
 }

@@ -65,6 +65,14 @@ class WorkArea {
   void go_to(std::int64_t n);
   void go_top();
   void skip(int n);  // 1 or -1
+  // skip(1) where it can neither write nor fail: no pending change, no
+  // controlling order, and the next record a real one (the record is read
+  // when its fields are). False, nothing done, otherwise.
+  bool step_forward() {
+    if (!table_ || controlling_ || changed_ || appended_ || !table_->step_to_next_record()) return false;
+    eof_ = bof_ = found_ = false;
+    return true;
+  }
   // Seek in the controlling order (the caller checks that there is one):
   // found -> that record, else the phantom record. Returns the found flag.
   bool seek(std::string_view text);
@@ -160,7 +168,11 @@ class WorkAreas {
 
   void go_to(std::int64_t n);  // DBGOTO
   void go_top();               // DBGOTOP
-  void skip(int n = 1);        // DBSKIP
+  // DBSKIP. A step forward that can neither write nor fail is taken here,
+  // inline: the passes over the line table take every line this way.
+  void skip(int n = 1) {
+    if (n < 0 || !current().step_forward()) skip_in_frame(n);
+  }
   // DBSEEK in the current area; DBFNTX/1201 without a controlling order.
   bool seek(std::string_view text);
   bool eof() { return current().eof(); }
@@ -177,6 +189,7 @@ class WorkAreas {
 
  private:
   WorkArea& new_area(int n);  // area() for an area not made yet
+  void skip_in_frame(int n);  // skip() under its frame, with its checks
   TableFile* no_table(const char* operation, int subcode);  // raises, nullptr
 
   Services services_;

@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         NavCase{"skip_back_from_phantom_of_go_to", 3, "g0 -", {3, false, false}},
         NavCase{"skip_back_on_first_stays", 3, "t -", {1, false, true}},
         NavCase{"skip_back_twice_from_2", 3, "g2 - -", {1, false, true}},
+        NavCase{"skip_forward_after_bof", 3, "t - +", {2, false, false}},
+        NavCase{"skip_forward_twice_to_phantom", 2, "t + +", {3, true, false}},
         NavCase{"go_top_after_phantom", 3, "g0 t", {1, false, false}},
         NavCase{"empty_open", 0, "", {1, true, true}},
         NavCase{"empty_go_top", 0, "t", {1, true, true}},
@@ -76,6 +78,16 @@ INSTANTIATE_TEST_SUITE_P(
         NavCase{"empty_skip_back", 0, "-", {1, true, true}},
         NavCase{"empty_skip_then_back", 0, "+ -", {1, true, true}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AreaTest, ASkipForwardClearsTheFoundFlag) {
+  make_table("nav", 3);
+  for (int record : {1, 3}) {  // to a real record, and onto the phantom record
+    areas.go_to(record);
+    areas.current().set_found(true);
+    areas.skip(1);
+    EXPECT_FALSE(areas.found()) << "skip from record " << record;
+  }
+}
 
 TEST_F(AreaTest, WritesOnThePhantomRecordAreIgnored) {
   make_table("one", 2);
