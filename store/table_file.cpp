@@ -404,7 +404,9 @@ bool TableFile::step_to_next_record() {
   Impl& t = *impl_;
   if (t.pending || t.phantom || t.recno >= t.count()) return false;
   ++t.recno;
-  loaded_.bytes = nullptr;
+  // Held by the read-ahead (the usual case in a walk): taken now, as the
+  // first field read would take it; otherwise read when a field is.
+  loaded_.bytes = t.records.read_in_place(t.recno);
   return true;
 }
 
