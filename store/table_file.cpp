@@ -406,7 +406,7 @@ bool TableFile::step_to_next_record() {
   ++t.recno;
   // Held by the read-ahead (the usual case in a walk): taken now, as the
   // first field read would take it; otherwise read when a field is.
-  loaded_.bytes = t.records.read_in_place(t.recno);
+  t.loaded->bytes = t.records.read_in_place(t.recno);
   return true;
 }
 

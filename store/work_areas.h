@@ -66,8 +66,9 @@ class WorkArea {
   void go_top();
   void skip(int n);  // 1 or -1
   // skip(1) where it can neither write nor fail: no pending change, no
-  // controlling order, and the next record a real one (the record is read
-  // when its fields are). False, nothing done, otherwise.
+  // controlling order, and the next record a real one (taken from the
+  // read-ahead when it holds it, else read when a field is). False, nothing
+  // done, otherwise.
   bool step_forward() {
     if (!table_ || controlling_ || changed_ || appended_ || !table_->step_to_next_record()) return false;
     eof_ = bof_ = found_ = false;
