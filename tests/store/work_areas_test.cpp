@@ -89,6 +89,34 @@ TEST_F(AreaTest, ASkipForwardClearsTheFoundFlag) {
   }
 }
 
+// Each way of changing a record, then a skip forward onto a real record: the
+// skip writes the change before it moves, however the change was made.
+TEST_F(AreaTest, ASkipForwardWritesTheChangeOfTheRecordItLeaves) {
+  struct Change {
+    const char* name;
+    std::function<void(store::WorkArea&)> make;
+    std::vector<std::string> file;  // names_in_file() after the skip and the close
+  };
+  const std::vector<Change> changes = {
+      {"write_field", [](store::WorkArea& a) { a.write_field(1, Value::of_text("x1")); }, {"x1", "r2", "r3"}},
+      {"record_to_change", [](store::WorkArea& a) { a.record_to_change()[1] = 'x'; }, {"x1", "r2", "r3"}},
+      {"write_raw_record", [](store::WorkArea& a) { a.write_raw_record(" y1     1"); }, {"y1", "r2", "r3"}},
+      {"mark_deleted", [](store::WorkArea& a) { a.mark_deleted(); }, {"*r1", "r2", "r3"}},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    make_table("chg", 3);
+    areas.go_to(1);
+    c.make(areas.current());
+    areas.skip(1);
+    EXPECT_EQ(areas.record_number(), 2u);
+    EXPECT_EQ(name_here(), "r2");
+    EXPECT_FALSE(areas.eof());
+    areas.close_area();
+    EXPECT_EQ(names_in_file("chg.dbf"), c.file);
+  }
+}
+
 TEST_F(AreaTest, WritesOnThePhantomRecordAreIgnored) {
   make_table("one", 2);
   const std::string before = read_file(dir.path() / "one.dbf");
